@@ -1,0 +1,4 @@
+#include "entry/module_state.h"
+
+HINSTANCE g_module = NULL;
+char g_pathBuffer[kPathSize] = "";

@@ -1,0 +1,206 @@
+#include "paths/paths.h"
+
+const char kSettingsFileName[] = "TKW.INI";
+const char kSettingsSection[] = "TKWin";
+const char kSystemDataPathKey[] = "System Data Path";
+
+static const char kHandOffFileName[] = "installr.tmp";
+
+bool CopyString(char* dst, int size, const char* src)
+{
+    int length = lstrlenA(src);
+    if (length >= size)
+        return false;
+    CopyMemory(dst, src, length + 1);
+    return true;
+}
+
+bool AppendString(char* dst, int size, const char* tail)
+{
+    int length = lstrlenA(dst);
+    if (length >= size)
+        return false;
+    return CopyString(dst + length, size - length, tail);
+}
+
+bool JoinPath(char* dst, int size, const char* dir, const char* name)
+{
+    int dirLength = lstrlenA(dir);
+    bool separator = !EndsWithSeparator(dir);
+    if (dirLength + (separator ? 1 : 0) + lstrlenA(name) >= size)
+        return false;
+    CopyMemory(dst, dir, dirLength);
+    char* end = dst + dirLength;
+    if (separator)
+        *end++ = '\\';
+    CopyMemory(end, name, lstrlenA(name) + 1);
+    return true;
+}
+
+// Finds the start of the last character and of the one before it, walking
+// forward so that double-byte characters are stepped over whole.
+static void FindLastCharacters(const char* s, const char** last, const char** beforeLast)
+{
+    *last = NULL;
+    *beforeLast = NULL;
+    for (const char* p = s; *p; p = CharNextA(p)) {
+        *beforeLast = *last;
+        *last = p;
+    }
+}
+
+// A character that is one byte and equal to `c` (a trail byte never is).
+static bool IsSingleByte(const char* character, char c)
+{
+    return character != NULL && *character == c && CharNextA(character) == character + 1;
+}
+
+bool EndsWithSeparator(const char* s)
+{
+    const char* last;
+    const char* beforeLast;
+    FindLastCharacters(s, &last, &beforeLast);
+    return IsSingleByte(last, '\\');
+}
+
+void TrimTrailingSeparator(char* dir)
+{
+    const char* last;
+    const char* beforeLast;
+    FindLastCharacters(dir, &last, &beforeLast);
+    if (!IsSingleByte(last, '\\') && !IsSingleByte(last, '>'))
+        return;
+    if (IsSingleByte(beforeLast, ':'))
+        return;  // a drive root keeps its backslash
+    char* lastSeparator = NULL;
+    for (char* p = dir; *p; p = CharNextA(p))
+        if (IsSingleByte(p, '\\'))
+            lastSeparator = p;
+    // "<ROOT>" alone has no backslash to cut at: leave it whole.
+    if (lastSeparator != NULL)
+        *lastSeparator = '\0';
+}
+
+bool EnsureTrailingSeparator(char* dir, int size)
+{
+    if (EndsWithSeparator(dir))
+        return true;
+    return AppendString(dir, size, "\\");
+}
+
+bool WindowsDirectory(char* out)
+{
+    UINT length = GetWindowsDirectoryA(out, kPathSize);
+    return length != 0 && length < (UINT)kPathSize;
+}
+
+bool PathExists(const char* path)
+{
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+// dir, "\\", "TKW.INI" joined without looking at dir's own trailing
+// backslash (a doubled one is harmless to the platform).
+static bool SettingsFilePath(const char* dir, char* out)
+{
+    return CopyString(out, kPathSize, dir) && AppendString(out, kPathSize, "\\") &&
+           AppendString(out, kPathSize, kSettingsFileName);
+}
+
+bool HasSettingsFile(const char* dir)
+{
+    if (lstrlenA(dir) <= 2)
+        return false;
+    char ini[kPathSize];
+    if (!SettingsFilePath(dir, ini))
+        return false;
+    DWORD attributes = GetFileAttributesA(ini);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void RecordedSystemDataPath(const char* dir, char* out)
+{
+    if (!CopyString(out, kPathSize, dir)) {
+        out[0] = '\0';
+        return;
+    }
+    if (!HasSettingsFile(dir))
+        return;
+    char ini[kPathSize];
+    SettingsFilePath(dir, ini);
+    // One byte more than a value may have, so that a value the profile
+    // functions had to cut is recognised instead of being used as a path.
+    char value[kProfileValueSize + 1];
+    DWORD length = GetPrivateProfileStringA(kSettingsSection, kSystemDataPathKey, dir, value,
+                                            sizeof value, ini);
+    if (length > (DWORD)(kProfileValueSize - 1))
+        return;  // longer than a recorded path may be: keep the directory
+    if (lstrcmpiA(value, dir) != 0)
+        CopyString(out, kPathSize, value);
+}
+
+bool HandOffFilePath(char* out)
+{
+    char temp[kPathSize];
+    DWORD length = GetTempPathA(sizeof temp, temp);
+    if (length == 0 || length >= sizeof temp)
+        return false;
+    // The temporary path already ends in a backslash; the doubled one that
+    // the plain join gives is what earlier releases wrote, and is accepted.
+    return CopyString(out, kPathSize, temp) && AppendString(out, kPathSize, "\\") &&
+           AppendString(out, kPathSize, kHandOffFileName);
+}
+
+int WriteHandOff(const char* path)
+{
+    char handOff[kPathSize];
+    if (!HandOffFilePath(handOff))
+        return 0;
+    HANDLE file = CreateFileA(handOff, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    int result = 0;
+    if (path[0] != '\0') {
+        // Text-mode line: the path, then CR LF.
+        DWORD written;
+        DWORD length = lstrlenA(path);
+        result = WriteFile(file, path, length, &written, NULL) && written == length &&
+                 WriteFile(file, "\r\n", 2, &written, NULL) && written == 2;
+    }
+    CloseHandle(file);
+    return result;
+}
+
+// Copies the first line of `data` (at most kPathSize - 1 characters, as a
+// text-mode read sees it: CR LF is a line end) into `line`.
+static void FirstLine(const char* data, DWORD size, char* line)
+{
+    int length = 0;
+    for (DWORD i = 0; i < size && length < kPathSize - 1; ++i) {
+        if (data[i] == '\n')
+            break;
+        if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
+            break;
+        line[length++] = data[i];
+    }
+    line[length] = '\0';
+}
+
+int ReadHandOff()
+{
+    char handOff[kPathSize];
+    if (!HandOffFilePath(handOff))
+        return 0;
+    HANDLE file = CreateFileA(handOff, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    char data[kPathSize + 1];
+    DWORD size = 0;
+    BOOL read = ReadFile(file, data, sizeof data, &size, NULL);
+    CloseHandle(file);
+    if (read && size > 0)
+        FirstLine(data, size, g_pathBuffer);
+    return 1;
+}

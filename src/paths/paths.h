@@ -1,0 +1,52 @@
+#pragma once
+// Directory strings, the settings file's recorded System Data Path and the
+// hand-off file that carries the chosen path from GetSysDataPath to
+// UpdateAppInfo.
+//
+// Directory strings are ANSI text in the system code page, which may be a
+// double-byte one: "the last character" is a character, never a trail byte
+// that happens to be 0x5C.
+#include "entry/module_state.h"
+
+// Bounded string building. Each returns false and leaves `dst` as it was when
+// the result would not fit `size` bytes: a path is never silently cut.
+bool CopyString(char* dst, int size, const char* src);
+bool AppendString(char* dst, int size, const char* tail);
+// dst = dir, a backslash unless dir already ends in one, name.
+bool JoinPath(char* dst, int size, const char* dir, const char* name);
+
+// True when the last character of `s` is a backslash (not a trail byte).
+bool EndsWithSeparator(const char* s);
+
+// Cuts a trailing backslash or a trailing "\<NAME>" component:
+// C:\DATA\ -> C:\DATA, C:\ stays, C:\APP\DATA\<ROOT> -> C:\APP\DATA.
+void TrimTrailingSeparator(char* dir);
+// Appends a backslash unless there is one; false when it does not fit.
+bool EnsureTrailingSeparator(char* dir, int size = kPathSize);
+
+// out (kPathSize bytes) = the Windows directory; false when it can't be
+// obtained or does not fit.
+bool WindowsDirectory(char* out);
+
+// Something (a file or a directory) exists at `path`.
+bool PathExists(const char* path);
+
+// dir\TKW.INI exists; false for directories of two characters or fewer.
+bool HasSettingsFile(const char* dir);
+// out (kPathSize bytes) = the System Data Path the settings file in `dir`
+// records, or `dir` itself.
+void RecordedSystemDataPath(const char* dir, char* out);
+
+// out (kPathSize bytes) = the hand-off file's path; false when the temporary
+// directory can't be obtained or the path does not fit.
+bool HandOffFilePath(char* out);
+// Writes `path` as the hand-off file's one line; 1 when written.
+int WriteHandOff(const char* path);
+// Reads the hand-off file's first line into the path buffer; 1 when the file
+// could be opened (an empty file leaves the path buffer as it was).
+int ReadHandOff();
+
+// Names shared by several steps.
+extern const char kSettingsFileName[];   // "TKW.INI"
+extern const char kSettingsSection[];    // "TKWin"
+extern const char kSystemDataPathKey[];  // "System Data Path"

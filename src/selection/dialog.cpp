@@ -1,0 +1,6 @@
+#include "entry/exports.h"
+
+BOOL WINAPI SysDlgProc(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// System Data Path selection: the question, the Choose System Data Path
+// dialog with directory creation, and the folder browser.
+#include <windows.h>
+
+bool AskForSysDataPath(HWND owner, const char* installDir);
+void BackupSqlDialectTable(const char* installDir);
+
+bool ConfirmCreateDirectory(HWND owner, const char* path);
+int CreateDirectoryPath(const char* path);
+
+// `folder` is a kPathSize buffer: the starting folder, then the outcome.
+void BrowseForDirectory(HWND owner, char* folder, const char* title);

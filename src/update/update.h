@@ -1,0 +1,44 @@
+#pragma once
+// Installation update: data-file migration and the copy it is built on, the
+// settings file and scratch directory, the network layer, the UML-tool
+// scripts and the final clean-up.
+#include <windows.h>
+
+// MigrateDataFiles modes.
+const int kSelectionMode = 1;  // end of GetSysDataPath, before the host's copy
+const int kUpdateMode = 2;     // first step of UpdateAppInfo, after it
+
+// The data files the product modifies at run time, in order (the first one
+// marks a directory as holding data files), and the template files.
+extern const char* const kDataFiles[];
+extern const int kDataFileCount;
+extern const char* const kTemplateFiles[];
+extern const int kTemplateFileCount;
+extern const char kDataFilePattern[];    // "#blp*.*"
+extern const char kUserIniPattern[];     // "TKW*.INI"
+
+int MigrateDataFiles(char* installDir, int mode);
+int MoveDataFiles(char* src, char* dst, const char* installDir);
+int MoveTemplateFiles(const char* installDir);
+// Copies S to D through the LZ library (expanding a compressed S); shows
+// message 213 and leaves D as it was when that fails.
+bool CopyFileExpanding(const char* src, const char* dst);
+// Message box with caption "Tarnwick Installation", owned by the active
+// window; `message` is a string-table id (< 65536) or a format string.
+int ShowInstallMessage(UINT boxType, const char* message, ...);
+// Message 213 with the stop icon, naming the source that could not be copied.
+void ShowCopyFailure(const char* src);
+
+// True when `name` (a file name as the directory search returned it) really
+// matches `pattern`: the search also matches generated 8.3 names.
+bool MatchesPattern(const char* name, const char* pattern);
+
+int CreateScratchDirectory(const char* name);
+int WriteSettingsFile(const char* installDir, int moved);
+
+int InstallNetworkLayer(const char* installDir);
+bool IsNetWareClientPresent();
+int InstallUmlToolScripts(const char* installDir);
+
+int FinishInstallation(char* installDir);
+void RemoveLeftoverDataFiles(const char* dir);

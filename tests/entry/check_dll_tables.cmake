@@ -1,0 +1,54 @@
+cmake_policy(SET CMP0057 NEW)
+# Reads the built INST32.dll's headers, export table and import table and
+# fails on any difference from what a setup host and a clean machine expect.
+execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "objdump failed on ${DLL}")
+endif()
+
+set(failures "")
+if(NOT dump MATCHES "file format pei-i386" OR NOT dump MATCHES "\\(PE32\\)")
+  string(APPEND failures "not a PE32 i386 image\n")
+endif()
+if(NOT dump MATCHES "\tDLL\n")
+  string(APPEND failures "not marked as a DLL\n")
+endif()
+
+string(REGEX MATCH "\nName[ \t]+[0-9a-fA-F]+ ([^\n]*)" _ "${dump}")
+if(NOT CMAKE_MATCH_1 STREQUAL "INST32.dll")
+  string(APPEND failures "module name is '${CMAKE_MATCH_1}', not INST32.dll\n")
+endif()
+
+# Exported names, in the name table's (sorted) order.
+string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n((\t\\[[ 0-9]+\\] [^\n]+\n)*)" _ "${dump}")
+# (Brackets would upset CMake's list splitting: cut the "\t[ n] " prefixes
+# out of the text before it becomes a list.)
+string(REGEX REPLACE "\t\\[[ 0-9]+\\] " "" names "${CMAKE_MATCH_1}")
+string(STRIP "${names}" names)
+string(REPLACE "\n" ";" exports "${names}")
+set(expected "?OFNHookProc@@YGIPAXIIJ@Z;GetSysDataPath;SysDlgProc;UpdateAppInfo")
+list(SORT exports)
+if(NOT exports STREQUAL expected)
+  string(APPEND failures "exports are '${exports}', expected '${expected}'\n")
+endif()
+
+# Only Windows' own DLLs may be imported: nothing that would have to ship
+# beside INST32.dll.
+set(allowed KERNEL32.DLL USER32.DLL COMDLG32.DLL LZ32.DLL MSVCRT.DLL GDI32.DLL ADVAPI32.DLL
+            SHELL32.DLL)
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+list(TRANSFORM imports REPLACE "^DLL Name: " "")
+if(NOT imports)
+  string(APPEND failures "no import table\n")
+endif()
+foreach(import ${imports})
+  string(TOUPPER "${import}" upper)
+  if(NOT upper IN_LIST allowed)
+    string(APPEND failures "imports ${import}, which is not a Windows system DLL\n")
+  endif()
+endforeach()
+
+if(failures)
+  message(FATAL_ERROR "${DLL}:\n${failures}")
+endif()
+message(STATUS "INST32.dll: exports ${exports}; imports ${imports}")

@@ -1,0 +1,8 @@
+// End-to-end tests load the built INST32.dll themselves, as a host does.
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,12 @@
+// Unit tests link the library's code and resources into the test program:
+// the library's module handle is the program's own.
+#include <gtest/gtest.h>
+
+#include "entry/module_state.h"
+
+int main(int argc, char** argv)
+{
+    g_module = GetModuleHandleA(NULL);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
