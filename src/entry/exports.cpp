@@ -1,16 +1,9 @@
 #include "entry/exports.h"
 #include "entry/module_state.h"
-#include "paths/paths.h"
 #include "update/update.h"
 
-CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
-{
-    (void)owner;
-    if (!CopyString(g_pathBuffer, kPathSize, installDir))
-        g_pathBuffer[0] = '\0';
-    return 1;
-}
-
+// The update sequence: after the host has copied the product's files into the
+// installation directory. No step's failure stops the ones after it.
 CHAR WINAPI UpdateAppInfo(HWND, LPSTR, LPSTR, LPSTR installDir, LPSTR)
 {
     MigrateDataFiles(installDir, kUpdateMode);
