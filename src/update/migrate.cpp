@@ -48,27 +48,24 @@ static void MoveDataFile(const char* src, const char* dst, const char* name)
         DeleteFileA(from);
 }
 
+struct MatchingMove {
+    const char* dst;
+    const char* excluded;
+};
+
+static void MoveMatchingFile(const char* src, const char* name, void* context)
+{
+    const MatchingMove* move = (const MatchingMove*)context;
+    if (move->excluded == NULL || lstrcmpiA(name, move->excluded) != 0)
+        MoveDataFile(src, move->dst, name);
+}
+
 // Moves every file in `src` that matches `pattern`, except `excluded`.
 static void MoveMatchingFiles(const char* src, const char* dst, const char* pattern,
                               const char* excluded)
 {
-    char search[kPathSize];
-    if (!JoinPath(search, sizeof search, src, pattern))
-        return;
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(search, &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            continue;
-        if (!MatchesPattern(found.cFileName, pattern))
-            continue;
-        if (excluded != NULL && lstrcmpiA(found.cFileName, excluded) == 0)
-            continue;
-        MoveDataFile(src, dst, found.cFileName);
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
+    MatchingMove move = {dst, excluded};
+    ForEachMatchingFile(src, pattern, MoveMatchingFile, &move);
 }
 
 // The installation's SQL dialect table goes to `dst` when `dst` has none;
@@ -212,4 +209,22 @@ bool MatchesPattern(const char* name, const char* pattern)
         return false;
     shortened[length - 2] = '\0';
     return MatchesFrom(name, shortened);
+}
+
+void ForEachMatchingFile(const char* dir, const char* pattern, MatchingFileAction action,
+                         void* context)
+{
+    char search[kPathSize];
+    if (!JoinPath(search, sizeof search, dir, pattern))
+        return;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(search, &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            MatchesPattern(found.cFileName, pattern))
+            action(dir, found.cFileName, context);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
 }

@@ -32,6 +32,11 @@ void ShowCopyFailure(const char* src);
 // True when `name` (a file name as the directory search returned it) really
 // matches `pattern`: the search also matches generated 8.3 names.
 bool MatchesPattern(const char* name, const char* pattern);
+// Calls `action(dir, name, context)` for each file (not directory) in `dir`
+// whose name matches `pattern`, in the order the directory search gives.
+typedef void (*MatchingFileAction)(const char* dir, const char* name, void* context);
+void ForEachMatchingFile(const char* dir, const char* pattern, MatchingFileAction action,
+                         void* context);
 
 int CreateScratchDirectory(const char* name);
 int WriteSettingsFile(const char* installDir, int moved);

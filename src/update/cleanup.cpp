@@ -1,0 +1,103 @@
+// The last step of an update: data files that the host's copy left in the
+// installation directory while the System Data Path is elsewhere, the
+// hand-off file and the database-engine files staged in the Windows
+// directory are removed.
+#include "entry/module_state.h"
+#include "paths/paths.h"
+#include "update/update.h"
+
+// Staged for the repository library in the Windows directory, in the order
+// they are removed.
+static const char* const kStagedFiles[] = {"kw32.dll", "w32mkde.exe", "w32mkrc.dll"};
+static const int kStagedFileCount = sizeof kStagedFiles / sizeof kStagedFiles[0];
+
+// Identifies the file at `path` by volume and file index; false when it
+// can't be opened.
+static bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* info)
+{
+    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    bool known = GetFileInformationByHandle(file, info) != FALSE;
+    CloseHandle(file);
+    return known;
+}
+
+// True when `kept` is a file of its own beside `surplus`, not `surplus`
+// itself under another spelling of its directory.
+static bool IsSeparateCopy(const char* surplus, const char* kept)
+{
+    BY_HANDLE_FILE_INFORMATION a;
+    BY_HANDLE_FILE_INFORMATION b;
+    if (!FileIdentity(surplus, &a) || !FileIdentity(kept, &b))
+        return false;
+    return a.dwVolumeSerialNumber != b.dwVolumeSerialNumber ||
+           a.nFileIndexHigh != b.nFileIndexHigh || a.nFileIndexLow != b.nFileIndexLow;
+}
+
+// Deletes dir + name, but only while the System Data Path (the path buffer)
+// holds a copy of its own: a data file whose copy there failed is the
+// installation's only one and must stay where it is.
+static void RemoveSurplusFile(const char* dir, const char* name)
+{
+    char surplus[kPathSize];
+    char kept[kPathSize];
+    if (g_pathBuffer[0] == '\0' || !JoinPath(surplus, sizeof surplus, dir, name) ||
+        !JoinPath(kept, sizeof kept, g_pathBuffer, name))
+        return;
+    if (IsSeparateCopy(surplus, kept))
+        DeleteFileA(surplus);
+}
+
+static void RemoveSurplusMatch(const char* dir, const char* name, void*)
+{
+    RemoveSurplusFile(dir, name);
+}
+
+void RemoveLeftoverDataFiles(const char* dir)
+{
+    char marker[kPathSize];
+    if (!JoinPath(marker, sizeof marker, dir, kDataFiles[0]) || !PathExists(marker))
+        return;
+    for (int i = 0; i < kDataFileCount; ++i)
+        RemoveSurplusFile(dir, kDataFiles[i]);
+    ForEachMatchingFile(dir, kDataFilePattern, RemoveSurplusMatch, NULL);
+}
+
+static void DeleteHandOff()
+{
+    char handOff[kPathSize];
+    if (HandOffFilePath(handOff))
+        DeleteFileA(handOff);
+}
+
+// Deletes the staged engine files; the result is that of the last deletion.
+static int DeleteStagedFiles()
+{
+    char windowsDir[kPathSize];
+    if (!WindowsDirectory(windowsDir))
+        return HFILE_ERROR;
+    int result = HFILE_ERROR;
+    for (int i = 0; i < kStagedFileCount; ++i) {
+        char staged[kPathSize];
+        OFSTRUCT info;
+        result = JoinPath(staged, sizeof staged, windowsDir, kStagedFiles[i])
+                     ? OpenFile(staged, &info, OF_DELETE)
+                     : HFILE_ERROR;
+    }
+    return result;
+}
+
+int FinishInstallation(char* installDir)
+{
+    ReadHandOff();
+    // Gives the host its string back without the backslash the first step
+    // added (a drive root keeps its one).
+    TrimTrailingSeparator(g_pathBuffer);
+    TrimTrailingSeparator(installDir);
+    if (lstrcmpiA(installDir, g_pathBuffer) != 0)
+        RemoveLeftoverDataFiles(installDir);
+    DeleteHandOff();
+    return DeleteStagedFiles();
+}

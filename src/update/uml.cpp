@@ -1,0 +1,56 @@
+// Integration scripts for the external UML modelling tool, installed into
+// the tool's user-options script directory when "GDHOME" says where it is.
+#include "entry/module_state.h"
+#include "paths/paths.h"
+#include "update/update.h"
+
+static const char kToolHomeVariable[] = "GDHOME";
+static const char kScriptSubdirectory[] = "\\GDDatabase\\methods\\UML.gdmeth\\scripts\\userOpts";
+static const char* const kUmlScripts[] = {
+    "UO_Export_to_Orlimet_product.pm",
+    "UO_Import_from_Orlimet_product.pm",
+    "OLTObject.pm",
+};
+static const int kUmlScriptCount = sizeof kUmlScripts / sizeof kUmlScripts[0];
+
+// dir = the tool's script directory with its trailing backslash; false when
+// the tool is not installed or the directory's name does not fit, in which
+// case nothing may be created or copied.
+static bool UmlScriptDirectory(char* dir)
+{
+    DWORD length = GetEnvironmentVariableA(kToolHomeVariable, dir, kPathSize);
+    if (length == 0 || length >= (DWORD)kPathSize)
+        return false;
+    // The whole directory, with the backslash the script names follow, must
+    // fit before anything is created.
+    if (!AppendString(dir, kPathSize, kScriptSubdirectory) || lstrlenA(dir) + 1 >= kPathSize)
+        return false;
+    // One level only: the tool's own tree must already be there.
+    CreateDirectoryA(dir, NULL);
+    return AppendString(dir, kPathSize, "\\");
+}
+
+int InstallUmlToolScripts(const char* installDir)
+{
+    char scriptDir[kPathSize];
+    if (!UmlScriptDirectory(scriptDir))
+        return 0;
+    char sourceDir[kPathSize];
+    if (!CopyString(sourceDir, sizeof sourceDir, installDir))
+        return 1;
+    CharLowerA(scriptDir);
+    CharLowerA(sourceDir);
+    for (int i = 0; i < kUmlScriptCount; ++i) {
+        char from[kPathSize];
+        char to[kPathSize];
+        if (!JoinPath(from, sizeof from, sourceDir, kUmlScripts[i]) || !PathExists(from))
+            continue;
+        if (!JoinPath(to, sizeof to, scriptDir, kUmlScripts[i])) {
+            ShowCopyFailure(from);  // the destination can't even be named
+            continue;
+        }
+        // The script stays in the installation directory.
+        CopyFileExpanding(from, to);
+    }
+    return 1;
+}
