@@ -120,6 +120,19 @@ void SetReadOnly(const std::string& path, bool readOnly)
     SetFileAttributesA(path.c_str(), attributes);
 }
 
+LockedFile::LockedFile(const std::string& path)
+{
+    handle_ = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, NULL);
+    EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << "can't lock " << path;
+}
+
+LockedFile::~LockedFile()
+{
+    if (handle_ != INVALID_HANDLE_VALUE)
+        CloseHandle(handle_);
+}
+
 std::string ListDir(const std::string& dir)
 {
     std::vector<std::string> names;
