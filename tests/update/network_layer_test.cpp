@@ -89,11 +89,10 @@ TEST(InstallNetworkLayer, KeepsTheInstalledLibraryWhenTheVariantCanNotTakeItsPla
     MakeDirs(app);
     WriteFileBytes(Join(app, "kwbasi32.dll"), kBasic);
     WriteFileBytes(Join(app, "kw32.dll"), kPrevious);
-    HANDLE held = CreateFileA(Join(app, "kwbasi32.dll").c_str(), GENERIC_READ, FILE_SHARE_READ,
-                              NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_NE(InstallNetworkLayer(app.c_str()), 0);
-    CloseHandle(held);
+    {
+        LockedFile held(Join(app, "kwbasi32.dll"));
+        EXPECT_NE(InstallNetworkLayer(app.c_str()), 0);
+    }
     EXPECT_EQ(ReadFileBytes(Join(app, "kw32.dll")), kPrevious);
     EXPECT_EQ(ReadFileBytes(Join(app, "kwbasi32.dll")), kBasic);
 }
