@@ -188,4 +188,9 @@ std::string Inst32DllPath()
     return WindowsPathOf(INST32_DLL_PATH);
 }
 
+std::string StandinPath(const std::string& name)
+{
+    return WindowsPathOf(INST32_STANDIN_DIR) + "\\" + name;
+}
+
 }  // namespace testing_support

@@ -42,6 +42,9 @@ std::string HandOffPath();
 
 // Path of the built INST32.dll, as Windows sees it (Z:\...).
 std::string Inst32DllPath();
+// Path of a built stand-in DLL (kx32.dll, tkutil32_noctor.dll, ...), as
+// Windows sees it.
+std::string StandinPath(const std::string& name);
 // A build-tree path as Windows sees it.
 std::string WindowsPathOf(const std::string& unixPath);
 
