@@ -115,12 +115,7 @@ TEST_P(SettingsTableTest, WritesEachKeyByItsRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SettingsTableTest, ::testing::ValuesIn(kSettingsCases),
-                         [](const ::testing::TestParamInfo<SettingsCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.label; *p; ++p)
-                                 name += isalnum((unsigned char)*p) ? *p : '_';
-                             return name;
-                         });
+                         RowLabel());
 
 TEST_F(SettingsTest, KeysAreWrittenInOrderIntoAFreshFile)
 {
