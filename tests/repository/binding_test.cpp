@@ -1,5 +1,7 @@
 // Binding the stand-in repository and utility libraries from the
 // installation directory, and staging the engine files.
+#include <memory>
+
 #include "repository/repository.h"
 #include "repository/repository_fixture.h"
 
@@ -191,14 +193,12 @@ TEST_P(StagingTest, CopiesThroughTheLzLibrary)
             CopyFixture("engine.bin", source, row.compressedSource);
         if (row.targetBefore != NULL)
             WriteFileBytes(destination, row.targetBefore);
-        HANDLE lock = INVALID_HANDLE_VALUE;
-        if (row.targetLocked)
-            lock = CreateFileA(destination.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
-
-        EXPECT_EQ(StageFile(app_.c_str(), target.c_str(), "w32mkrc.dll"), row.staged);
-
-        if (lock != INVALID_HANDLE_VALUE)
-            CloseHandle(lock);
+        {
+            std::unique_ptr<LockedFile> lock;
+            if (row.targetLocked)
+                lock.reset(new LockedFile(destination));
+            EXPECT_EQ(StageFile(app_.c_str(), target.c_str(), "w32mkrc.dll"), row.staged);
+        }
         EXPECT_EQ(ReadFileBytes(destination),
                   row.staged ? FixtureBytes("engine.bin") : std::string(row.targetBefore));
         EXPECT_FALSE(Exists(Join(target, "w32mkrc.dl_"))) << "nothing stray beside it";

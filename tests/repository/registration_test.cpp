@@ -197,4 +197,46 @@ TEST_F(RegistrationTest, ProjectDirectoryTooLongIsLeftAlone)
     ExitKXDLL();
 }
 
+// Under code page 932: an installation directory and a System Data Path
+// whose last character has the trail byte 0x5C, and a character with a
+// lower-case trail byte that upper-casing must leave alone.
+#define HYOU "\x95\x5c"
+#define KANA_LOWER_TRAIL "\x83\x61"
+
+class DbcsRegistration : public RepositoryTest {};
+
+TEST_F(DbcsRegistration, PathsEndingInATrailByte5C)
+{
+    if (GetACP() != 932)
+        GTEST_SKIP() << "needs code page 932";
+    std::string app = scratch_ + "\\App" KANA_LOWER_TRAIL HYOU;
+    std::string data = data_ + HYOU;
+    MakeDirs(app + "\\data\\lib");
+    MakeDirs(app + "\\data\\test");
+    MakeDirs(data);
+    InstallLibraries(app + "\\");
+    InstallEngineFiles(app + "\\");
+    CopyFixture("lib_project.inf", app + "\\data\\lib\\project.inf", false);
+    CopyFixture("test_project.inf", app + "\\data\\test\\project.inf", false);
+    ASSERT_EQ(WriteHandOff(data.c_str()), 1);
+
+    EXPECT_EQ(RegisterSampleProjects(app.c_str()), 1);
+
+    std::string upper = "C:\\UNIT_REPOSITORY\\APP" KANA_LOWER_TRAIL HYOU;
+    std::string open = "kx32 KXOpenProjectFile \"" + data + "\\\" -> handle\n";
+    std::string close = "kx32 KXCloseProjectFile handle -> 1\n";
+    std::string lib = upper + "\\DATA\\LIB\\";
+    std::string test = upper + "\\DATA\\TEST\\";
+    EXPECT_EQ(Trace(), kBindTrace + open + "kx32 KXProjectRecOp 110 \"LIB\" -> 0\n" +
+                           "kx32 KXReadProjectInfoFile \"" + lib + "\" -> 1\n" +
+                           "kx32 KXProjectRecOp 170 \"LIB\" \"" + lib + "\" -> 1\n" + close +
+                           open + "kx32 KXProjectRecOp 110 \"TEST\" -> 0\n" +
+                           "kx32 KXReadProjectInfoFile \"" + test + "\" -> 1\n" +
+                           "kx32 KXProjectRecOp 170 \"TEST\" \"" + test + "\" -> 1\n" + close +
+                           kReleaseTrace);
+    EXPECT_EQ(ReadDatabase(data + "\\").size(), 2u);
+    for (const char* name : kStagedFiles)
+        EXPECT_EQ(ReadFileBytes(Join(WindowsDir(), name)), EngineFileContent(name)) << name;
+}
+
 }  // namespace

@@ -214,4 +214,33 @@ TEST_F(SettingsTest, ScratchDirectoryFailuresAreSilent)
     EXPECT_EQ(ListDir(fits), "trans\\");
 }
 
+// Under code page 932: directories whose last character has the trail byte
+// 0x5C, and a character with a lower-case trail byte that upper-casing must
+// leave alone.
+#define HYOU "\x95\x5c"
+#define KANA_LOWER_TRAIL "\x83\x61"
+
+class DbcsSettings : public SettingsTest {};
+
+TEST_F(DbcsSettings, DirectoriesEndingInATrailByte5C)
+{
+    if (GetACP() != 932)
+        GTEST_SKIP() << "needs code page 932";
+    std::string app = c_ + "\\App" KANA_LOWER_TRAIL HYOU;
+    std::string data = d_ + "\\Data" HYOU;
+    MakeDirs(app);
+    MakeDirs(data);
+    ASSERT_EQ(WriteHandOff(data.c_str()), 1);
+
+    EXPECT_EQ(CreateScratchDirectory("trans"), 1);
+    EXPECT_EQ(WriteSettingsFile((app + "\\").c_str(), 1), 1);
+
+    EXPECT_TRUE(IsDirectory(data + "\\trans"));
+    std::string ini = app + "\\TKW.INI";
+    EXPECT_EQ(Setting(ini, "Default Data Path"),
+              "C:\\UNIT_UPDATE\\APP" KANA_LOWER_TRAIL HYOU "\\DATA\\<ROOT>");
+    EXPECT_EQ(Setting(ini, "System Data Path"), data + "\\");
+    EXPECT_EQ(Setting(ini, "Transient Data Path"), data + "\\trans\\");
+}
+
 }  // namespace
