@@ -145,17 +145,29 @@ void ExitKXDLL()
     EndSession();
 }
 
+// True when `path` does not exist or can be opened for writing now.
+static bool CanBeWritten(const char* path)
+{
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
+    CloseHandle(file);
+    return true;
+}
+
 // Opens `path` for writing through the LZ library. When the file itself
 // can't be opened, the LZ library goes on to the compressed form of its name
-// (w32mkrc.dll -> w32mkrc.dl_) and may create that: such a file is removed
-// again and the open counts as failed, so a busy engine file stays as it was
-// and nothing stray is left beside it.
+// (w32mkrc.dll -> w32mkrc.dl_) and would create or truncate that: a busy
+// target is therefore left alone before the LZ library sees it, and should it
+// still end up on the other name, that file is removed again. Either way the
+// engine file that is in use stays as it was.
 static INT OpenTarget(const char* path)
 {
     // The platform reports the file it opened by its full path name.
     char fullPath[kPathSize];
     DWORD length = GetFullPathNameA(path, sizeof fullPath, fullPath, NULL);
-    if (length == 0 || length >= sizeof fullPath)
+    if (length == 0 || length >= sizeof fullPath || !CanBeWritten(path))
         return -1;
     OFSTRUCT info;
     INT target = LZOpenFileA((LPSTR)path, &info, OF_CREATE);

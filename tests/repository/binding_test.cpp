@@ -188,7 +188,10 @@ TEST_P(StagingTest, CopiesThroughTheLzLibrary)
         std::string destination = Join(target, "w32mkrc.dll");
         DeleteFileA(source.c_str());
         DeleteFileA(destination.c_str());
-        DeleteFileA(Join(target, "w32mkrc.dl_").c_str());
+        // A file on the compressed form of the name is none of staging's
+        // business, even when the target is busy.
+        std::string compressedName = Join(target, "w32mkrc.dl_");
+        WriteFileBytes(compressedName, "unrelated");
         if (!row.sourceMissing)
             CopyFixture("engine.bin", source, row.compressedSource);
         if (row.targetBefore != NULL)
@@ -201,8 +204,9 @@ TEST_P(StagingTest, CopiesThroughTheLzLibrary)
         }
         EXPECT_EQ(ReadFileBytes(destination),
                   row.staged ? FixtureBytes("engine.bin") : std::string(row.targetBefore));
-        EXPECT_FALSE(Exists(Join(target, "w32mkrc.dl_"))) << "nothing stray beside it";
+        EXPECT_EQ(ReadFileBytes(compressedName), "unrelated");
         DeleteFileA(destination.c_str());
+        DeleteFileA(compressedName.c_str());
     }
 }
 
