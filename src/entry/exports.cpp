@@ -1,6 +1,9 @@
 #include "entry/exports.h"
 #include "entry/module_state.h"
+#include "repository/repository.h"
 #include "update/update.h"
+
+static const char kScratchDirectoryName[] = "trans";
 
 // The update sequence: after the host has copied the product's files into the
 // installation directory. No step's failure stops the ones after it, and the
@@ -11,14 +14,17 @@ CHAR WINAPI UpdateAppInfo(HWND, LPSTR, LPSTR, LPSTR installDir, LPSTR)
     // up to the clean-up rely on and the clean-up takes away again.
     int moved = MigrateDataFiles(installDir, kUpdateMode);
     MoveTemplateFiles(installDir);
-    // TODO(repository): CreateScratchDirectory("trans") and
-    // WriteSettingsFile(installDir, moved) belong here, once they exist.
-    (void)moved;
-    // Puts kw32.dll in place, which the registration stages for the
+    CreateScratchDirectory(kScratchDirectoryName);
+    // The settings file records the System Data Path only when data files
+    // actually moved between two directories.
+    WriteSettingsFile(installDir, moved);
+    // Puts kw32.dll in place, which the registration then stages for the
     // repository library.
     InstallNetworkLayer(installDir);
-    // TODO(repository): RegisterSampleProjects(installDir) belongs here.
+    RegisterSampleProjects(installDir);
     InstallUmlToolScripts(installDir);
+    // Deletes the hand-off file and the staged engine files, and takes the
+    // trailing backslash off the host's string again.
     FinishInstallation(installDir);
     return 1;
 }

@@ -6,16 +6,11 @@
 
 namespace testing_support {
 
-std::string StandinPath(const std::string& relative)
-{
-    return WindowsPathOf(INST32_BINARY_DIR) + "\\standins\\" + relative;
-}
-
 std::string NetWareClientLibrary(NetWareClientBuild build)
 {
     return StandinPath(build == NetWareClientBuild::kWithVersionExport
-                           ? "calwin32\\netware\\calwin32.dll"
-                           : "calwin32\\other\\calwin32.dll");
+                           ? "calwin32.dll"
+                           : "calwin32_noversion.dll");
 }
 
 NetWareClientOnPath::NetWareClientOnPath(NetWareClientBuild build)
@@ -68,7 +63,7 @@ void CopyTree(const std::string& from, const std::string& to)
 
 std::string InstallUmlTool(const std::string& home)
 {
-    CopyTree(StandinPath("umltool\\gdhome"), home);
+    CopyTree(WindowsPathOf(INST32_BINARY_DIR) + "\\standins\\umltool\\gdhome", home);
     return home;
 }
 

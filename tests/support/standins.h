@@ -12,9 +12,6 @@ namespace testing_support {
 // installer probes for, and one without it.
 enum class NetWareClientBuild { kWithVersionExport, kWithoutVersionExport };
 
-// Path of a built stand-in, as Windows sees it: StandinPath("calwin32\\netware").
-std::string StandinPath(const std::string& relative);
-
 // Puts a stand-in calwin32.dll into the system directory, where the
 // standard search finds it, for as long as the object lives.
 class NetWareClientOnPath {

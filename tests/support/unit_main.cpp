@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "entry/module_state.h"
+#include "support/crash_guard.h"
 
 int main(int argc, char** argv)
 {
     g_module = GetModuleHandleA(NULL);
+    FailTheRunOnCrash();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -112,9 +112,10 @@ TEST(IsNetWareClientPresent, AsksTheClientOnTheSearchPathAndLetsItGo)
         EXPECT_FALSE(IsNetWareClientPresent());
         EXPECT_EQ(GetModuleHandleA("calwin32.dll"), (HMODULE)NULL);
     }
+    // Loaded and let go again each time; the version is never asked for.
     EXPECT_EQ(ReadFileBytes(trace),
-              "calwin32 netware attach\r\ncalwin32 netware detach\r\n"
-              "calwin32 other attach\r\ncalwin32 other detach\r\n");
+              "calwin32 DllMain PROCESS_ATTACH\ncalwin32 DllMain PROCESS_DETACH\n"
+              "calwin32 DllMain PROCESS_ATTACH\ncalwin32 DllMain PROCESS_DETACH\n");
 }
 
 TEST(IsNetWareClientPresent, LoadsTheVeryFileTheSearchFound)

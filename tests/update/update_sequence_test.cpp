@@ -24,7 +24,7 @@ CHAR CallUpdateAppInfo(std::string& installDir)
 TEST(UpdateAppInfo, ReportsSuccessWhenEveryStepFails)
 {
     // No hand-off file, an empty path buffer, and an installation directory
-    // without any of the product's files.
+    // without any of the product's files: only the settings file appears.
     IsolateTemp();
     std::string app = ScratchDir() + "\\App";
     MakeDirs(app);
@@ -36,7 +36,7 @@ TEST(UpdateAppInfo, ReportsSuccessWhenEveryStepFails)
         std::string installDir = app + "\\";
         EXPECT_EQ(CallUpdateAppInfo(installDir), 1);
         EXPECT_EQ(installDir, app);
-        EXPECT_EQ(ListDir(app), "");
+        EXPECT_EQ(ListDir(app), "tkw.ini");
     }
     EXPECT_TRUE(driver.boxes.empty());
 }
@@ -58,7 +58,9 @@ TEST(UpdateAppInfo, ASecondCallWorksWithTheSystemDataPathTheFirstLeft)
     EXPECT_EQ(CallUpdateAppInfo(installDir), 1);
     EXPECT_FALSE(Exists(HandOffPath()));
 
-    // The host copies again; the hand-off file is gone by now.
+    // The host copies again, into what looks like a fresh installation; the
+    // hand-off file is gone by now.
+    DeleteFileA(Join(app, "TKW.INI").c_str());
     WriteFileBytes(Join(app, "TKWUSER.INI"), "user settings");
     WriteFileBytes(Join(app, "kwbasi32.dll"), "second basic");
     installDir = app;
@@ -67,8 +69,9 @@ TEST(UpdateAppInfo, ASecondCallWorksWithTheSystemDataPathTheFirstLeft)
     EXPECT_EQ(installDir, app);
     EXPECT_EQ(ReadFileBytes(Join(data, "reports.tbl")), "first reports");
     EXPECT_EQ(ReadFileBytes(Join(data, "TKWUSER.INI")), "user settings");
+    EXPECT_EQ(ListDir(data), "reports.tbl tkwuser.ini trans\\");
     EXPECT_EQ(ReadFileBytes(Join(app, "kw32.dll")), "second basic");
-    EXPECT_FALSE(Exists(Join(app, "kwbasi32.dll")));
+    EXPECT_EQ(ListDir(app), "kw32.dll tkw.ini");
     EXPECT_TRUE(driver.boxes.empty());
 }
 
