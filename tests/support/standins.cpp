@@ -13,11 +13,21 @@ std::string NetWareClientLibrary(NetWareClientBuild build)
                            : "calwin32_noversion.dll");
 }
 
-NetWareClientOnPath::NetWareClientOnPath(NetWareClientBuild build)
+static std::string NetWareClientOnPathLocation()
 {
     char system[MAX_PATH];
     GetSystemDirectoryA(system, sizeof system);
-    path_ = Join(system, "calwin32.dll");
+    return Join(system, "calwin32.dll");
+}
+
+void RemoveNetWareClientFromPath()
+{
+    DeleteFileA(NetWareClientOnPathLocation().c_str());
+}
+
+NetWareClientOnPath::NetWareClientOnPath(NetWareClientBuild build)
+    : path_(NetWareClientOnPathLocation())
+{
     std::string source = NetWareClientLibrary(build);
     EXPECT_TRUE(CopyFileA(source.c_str(), path_.c_str(), FALSE)) << source << " -> " << path_;
 }

@@ -27,6 +27,10 @@ private:
     std::string path_;
 };
 
+// Takes a calwin32.dll that an interrupted test left in the system
+// directory away again: a workstation without a NetWare client.
+void RemoveNetWareClientFromPath();
+
 // Path of the stand-in calwin32.dll of `build`.
 std::string NetWareClientLibrary(NetWareClientBuild build);
 

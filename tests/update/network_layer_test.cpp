@@ -27,8 +27,10 @@ struct NetworkCase {
 
 std::unique_ptr<NetWareClientOnPath> PlaceClient(Client client)
 {
-    if (client == Client::kNone)
+    if (client == Client::kNone) {
+        RemoveNetWareClientFromPath();
         return nullptr;
+    }
     return std::make_unique<NetWareClientOnPath>(client == Client::kWithVersion
                                                      ? NetWareClientBuild::kWithVersionExport
                                                      : NetWareClientBuild::kWithoutVersionExport);
@@ -101,6 +103,7 @@ TEST(IsNetWareClientPresent, AsksTheClientOnTheSearchPathAndLetsItGo)
 {
     std::string trace = ScratchDir() + "\\trace.txt";
     ScopedEnvironment tracing("INST32_STANDIN_TRACE", trace.c_str());
+    RemoveNetWareClientFromPath();
     EXPECT_FALSE(IsNetWareClientPresent());
     {
         NetWareClientOnPath client(NetWareClientBuild::kWithVersionExport);

@@ -30,6 +30,7 @@ TEST(UpdateAppInfo, ReportsSuccessWhenEveryStepFails)
     MakeDirs(app);
     g_pathBuffer[0] = '\0';
     ScopedEnvironment home("GDHOME", NULL);
+    RemoveNetWareClientFromPath();
     WindowDriver driver;
     for (int call = 1; call <= 2; ++call) {
         SCOPED_TRACE(call);
@@ -50,6 +51,7 @@ TEST(UpdateAppInfo, ASecondCallWorksWithTheSystemDataPathTheFirstLeft)
     MakeDirs(data);
     WriteHandOff(data.c_str());
     ScopedEnvironment home("GDHOME", NULL);
+    RemoveNetWareClientFromPath();
     WindowDriver driver;
 
     WriteFileBytes(Join(app, "reports.tbl"), "first reports");
