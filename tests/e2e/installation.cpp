@@ -1,0 +1,307 @@
+#include "e2e/installation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/standins.h"
+#include "support/test_support.h"
+
+namespace testing_support {
+
+namespace {
+
+// A file of the image: generated text, or a fixture (plain or compressed).
+struct ImageFile {
+    const char* name;
+    const char* fixture;
+    bool compressed;
+};
+
+const ImageFile kImageFiles[] = {
+    // Data files.
+    {"reports.tbl", "reports.tbl", true},
+    {"saverprt.win", NULL, false},
+    {"sqldial.tbl", "sqldial.tbl", false},
+    {"unfcdtyp.tbl", NULL, false},
+    // Templates.
+    {"vbtabst.frx", NULL, false},
+    {"vbcntrls.vbt", NULL, false},
+    {"vbcode.bas", "vbcode.bas", true},
+    {"vbmdiwin.frx", NULL, false},
+    {"vbmdiwin.vbt", NULL, false},
+    {"vbproj.vbt", NULL, false},
+    {"vbrline.frx", NULL, false},
+    {"vbrline.vbt", NULL, false},
+    {"vbtabns.frx", NULL, false},
+    {"vbtabns.vbt", NULL, false},
+    {"standard.vbt", NULL, false},
+    {"vbtabst.vbt", NULL, false},
+    // Program, network layer, engine, UML-tool scripts, sample projects.
+    {"tarnwick.exe", NULL, false},
+    {"kwbasi32.dll", NULL, false},
+    {"kwnove32.dll", NULL, false},
+    {"w32mkde.exe", NULL, false},
+    {"w32mkrc.dll", "engine_messages.txt", true},
+    {"UO_Export_to_Orlimet_product.pm", NULL, false},
+    {"UO_Import_from_Orlimet_product.pm", NULL, false},
+    {"OLTObject.pm", "uml_script.pm", true},
+    {"data\\lib\\sample.mdl", NULL, false},
+    {"data\\test\\test.mdl", NULL, false},
+};
+
+// The maker's libraries, as built among the stand-ins.
+const char* const kMakerLibraries[] = {"kx32.dll", "tkutil32.dll"};
+
+std::string ProjectInfo(const char* name, const char* description)
+{
+    return std::string("[Project]\r\nName=") + name + "\r\nDescription=" + description +
+           "\r\nVersion=6.3\r\n";
+}
+
+const ImageFile* FindImageFile(const std::string& name)
+{
+    for (const ImageFile& file : kImageFiles)
+        if (lstrcmpiA(file.name, name.c_str()) == 0)
+            return &file;
+    return NULL;
+}
+
+std::string GeneratedText(const std::string& name)
+{
+    return name + " of Tarnwick 6.3\r\n";
+}
+
+void TreeOf(const std::string& dir, const std::string& prefix, std::vector<std::string>& names)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(Join(dir, "*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::string name = found.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        CharLowerA(&name[0]);
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            names.push_back(prefix + name + "\\");
+            TreeOf(Join(dir, found.cFileName), prefix + name + "\\", names);
+        } else {
+            names.push_back(prefix + name);
+        }
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+}
+
+std::string TextField(const std::string& record, size_t offset, size_t size)
+{
+    std::string field = record.substr(offset, size);
+    return field.substr(0, field.find('\0'));
+}
+
+void PutField(std::string& record, size_t offset, const std::string& value)
+{
+    record.replace(offset, value.size(), value);
+}
+
+}  // namespace
+
+std::vector<std::string> ShippedDataFiles()
+{
+    return {"reports.tbl", "saverprt.win", "sqldial.tbl", "unfcdtyp.tbl"};
+}
+
+std::vector<std::string> TemplateFiles()
+{
+    return {"vbtabst.frx", "vbcntrls.vbt", "vbcode.bas",  "vbmdiwin.frx",
+            "vbmdiwin.vbt", "vbproj.vbt",  "vbrline.frx", "vbrline.vbt",
+            "vbtabns.frx", "vbtabns.vbt",  "standard.vbt", "vbtabst.vbt"};
+}
+
+std::vector<std::string> ProgramFiles()
+{
+    return {"tarnwick.exe", "kwbasi32.dll", "kwnove32.dll", "w32mkde.exe", "w32mkrc.dll",
+            "kx32.dll", "tkutil32.dll", "UO_Export_to_Orlimet_product.pm",
+            "UO_Import_from_Orlimet_product.pm", "OLTObject.pm", "data\\", "data\\lib\\",
+            "data\\lib\\project.inf", "data\\lib\\sample.mdl", "data\\test\\",
+            "data\\test\\project.inf", "data\\test\\test.mdl"};
+}
+
+std::string Listing(std::vector<std::string> names)
+{
+    for (std::string& name : names)
+        CharLowerA(&name[0]);
+    std::sort(names.begin(), names.end());
+    std::string listing;
+    for (const std::string& name : names)
+        listing += (listing.empty() ? "" : " ") + name;
+    return listing;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+void BuildProductImage(const std::string& dir)
+{
+    MakeDirs(dir + "\\data\\lib");
+    MakeDirs(dir + "\\data\\test");
+    for (const ImageFile& file : kImageFiles) {
+        std::string path = Join(dir, file.name);
+        if (file.fixture != NULL)
+            CopyFixture(file.fixture, path, file.compressed);
+        else
+            WriteFileBytes(path, GeneratedText(file.name));
+    }
+    WriteFileBytes(dir + "\\data\\lib\\project.inf", ProjectInfo("LIB", "Sample model library"));
+    WriteFileBytes(dir + "\\data\\test\\project.inf", ProjectInfo("TEST", "Sample test model"));
+    for (const char* library : kMakerLibraries)
+        EXPECT_TRUE(CopyFileA(StandinPath(library).c_str(), Join(dir, library).c_str(), FALSE))
+            << StandinPath(library);
+}
+
+std::string ShippedBytes(const std::string& name)
+{
+    const ImageFile* file = FindImageFile(name);
+    if (file == NULL)
+        return "<not shipped: " + name + ">";
+    if (file->fixture == NULL)
+        return GeneratedText(file->name);
+    return FixtureBytes(file->compressed ? std::string(file->fixture) + ".lz" : file->fixture);
+}
+
+std::string ExpandedBytes(const std::string& name)
+{
+    const ImageFile* file = FindImageFile(name);
+    if (file == NULL || file->fixture == NULL)
+        return ShippedBytes(name);
+    return FixtureBytes(file->fixture);
+}
+
+void HostCopy(const std::string& image, const std::string& installDir)
+{
+    CopyTree(image, installDir);
+}
+
+std::string Tree(const std::string& dir)
+{
+    std::vector<std::string> names;
+    TreeOf(dir, "", names);
+    return Listing(names);
+}
+
+std::string ProfileSection(const std::string& ini, const char* section)
+{
+    char buffer[4096];
+    DWORD length = GetPrivateProfileSectionA(section, buffer, sizeof buffer, ini.c_str());
+    std::string result;
+    for (const char* entry = buffer; entry < buffer + length && *entry; entry += lstrlenA(entry) + 1)
+        result += (result.empty() ? "" : "|") + std::string(entry);
+    return result;
+}
+
+std::vector<ProjectRecord> ReadProjectDatabase(const std::string& path)
+{
+    std::vector<ProjectRecord> records;
+    std::string bytes = ReadFileBytes(path);
+    if (bytes == "<missing>")
+        return records;
+    EXPECT_EQ(bytes.size() % 576, 0u) << path;
+    for (size_t at = 0; at + 576 <= bytes.size(); at += 576) {
+        std::string record = bytes.substr(at, 576);
+        ProjectRecord project;
+        project.name = TextField(record, 0, 41);
+        project.description = TextField(record, 41, 204);
+        project.directory = TextField(record, 245, 260);
+        project.checkedOut = (unsigned char)record[552];
+        project.openState = record[565];
+        records.push_back(project);
+    }
+    return records;
+}
+
+void WriteProjectDatabase(const std::string& path, const std::vector<ProjectRecord>& records)
+{
+    std::string bytes;
+    for (const ProjectRecord& project : records) {
+        std::string record(576, '\0');
+        PutField(record, 0, project.name);
+        PutField(record, 41, project.description);
+        PutField(record, 245, project.directory);
+        PutField(record, 505, "6.2");
+        record[552] = (char)project.checkedOut;
+        record[565] = project.openState;
+        bytes += record;
+    }
+    WriteFileBytes(path, bytes);
+}
+
+std::vector<std::string> Workstation::WindowsDirectoryGuests()
+{
+    return {"reports.tbl", "saverprt.win", "sqldial.tbl",  "unfcdtyp.tbl", "project.tkw",
+            "projuser.mas", "tkmaster.dat", "sqldial.v62",  "TKWUSER.INI",  "#blp0001.dat",
+            "kw32.dll",     "w32mkde.exe",  "w32mkrc.dll"};
+}
+
+std::string Workstation::GuestsInWindowsDirectory() const
+{
+    std::string present;
+    for (const std::string& name : WindowsDirectoryGuests())
+        if (Exists(Join(WindowsDir(), name)))
+            present += (present.empty() ? "" : " ") + name;
+    return present;
+}
+
+static void EvictGuests()
+{
+    for (const std::string& name : Workstation::WindowsDirectoryGuests())
+        DeleteFileA(Join(WindowsDir(), name).c_str());
+}
+
+Workstation::Workstation()
+{
+    EvictGuests();
+    RemoveNetWareClientFromPath();
+    temp = IsolateTemp();
+    root = ScratchDir('C');
+    image = root + "\\image";
+    install = root + "\\Tarnwick";
+    tool = root + "\\Tool";
+    data = ScratchDir('D') + "\\TkData";
+    BuildProductImage(image);
+    SetEnvironmentVariableA("GDHOME", NULL);
+}
+
+Workstation::~Workstation()
+{
+    EvictGuests();
+    SetEnvironmentVariableA("GDHOME", NULL);
+}
+
+void ChoosePathInDialog(WindowDriver& driver, const std::string& path)
+{
+    driver.OnDialog([path](HWND window, int activation) {
+        if (activation != 0 || WindowText(window) != "Choose System Data Path")
+            return;
+        SetDlgItemTextA(window, 2002, path.c_str());
+        PostClick(window, IDOK);
+    });
+}
+
+std::string FreshInstallationQuestion()
+{
+    return "Setup can create a separate data directory, called the System Data Path, where  "
+           "files that are updated can be stored.  By default, system data files are stored in "
+           "the install directory.\n\nDo you wish to create a separate System Data Path ?";
+}
+
+std::string ExistingInstallationQuestion(const std::string& recorded)
+{
+    return "The selected directory contains a copy of the Tarnwick which uses '" + recorded +
+           "' as the System Data Path.  The System Data Path is used to store files that can be "
+           "modified.\n\nDo you wish to change the System Data Path ?";
+}
+
+}  // namespace testing_support

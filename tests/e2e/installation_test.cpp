@@ -1,0 +1,448 @@
+// Whole installations through the built INST32.dll, as a setup host runs
+// them: GetSysDataPath with the person's answers, the host's copy of the
+// product, UpdateAppInfo; then the state of the whole workstation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "e2e/installation.h"
+#include "support/host.h"
+#include "support/standins.h"
+#include "support/test_support.h"
+#include "support/window_driver.h"
+
+using namespace testing_support;
+
+namespace {
+
+// Data that no product image ships: the installation's users made them.
+const char* const kUserData[] = {"project.tkw", "projuser.mas", "tkmaster.dat", "#blp0001.dat",
+                                 "TKWUSER.INI"};
+const char kOldDialect[] = "; SQL dialect table of 6.2, edited by the users\r\nTOP=FIRST\r\n";
+const char kUpperInstall[] = "C:\\E2E\\TARNWICK";
+
+std::string UserBytes(const std::string& name)
+{
+    return name + " made by the users of the earlier installation\r\n";
+}
+
+std::string EarlierBytes(const std::string& name)
+{
+    return name + " of Tarnwick 6.2\r\n";
+}
+
+std::vector<std::string> UserDataFiles()
+{
+    return std::vector<std::string>(std::begin(kUserData), std::end(kUserData));
+}
+
+// The data an earlier installation keeps in `dir`: its own copies of the
+// shipped data files (the SQL dialect table edited), the users' files and
+// its templates.
+void WriteEarlierData(const std::string& dir)
+{
+    MakeDirs(dir + "\\trans");
+    for (const std::string& name : ShippedDataFiles())
+        WriteFileBytes(Join(dir, name), EarlierBytes(name));
+    WriteFileBytes(Join(dir, "sqldial.tbl"), kOldDialect);
+    for (const std::string& name : UserDataFiles())
+        WriteFileBytes(Join(dir, name), UserBytes(name));
+    for (const std::string& name : TemplateFiles())
+        WriteFileBytes(Join(dir, name), EarlierBytes(name));
+}
+
+// The project database of the earlier installation: the samples where it
+// put them, one checked out and open, and a project of the users' own.
+void WriteEarlierProjects(const std::string& dir)
+{
+    WriteProjectDatabase(Join(dir, "kxproj.db"),
+                         {{"LIB", "C:\\TK62\\DATA\\LIB\\", "Library of 6.2", 'j', '1'},
+                          {"MYPROJ", "E:\\MODELS\\MYPROJ\\", "The users' own", 0, '0'},
+                          {"TEST", "C:\\TK62\\DATA\\TEST\\", "Test of 6.2", 0, '1'}});
+}
+
+// The earlier installation's program files and settings in `install`, with
+// its data in `data` ("" when they are in `install` itself).
+void WriteEarlierInstallation(const std::string& install, const std::string& data)
+{
+    MakeDirs(install);
+    WriteFileBytes(Join(install, "tarnwick.exe"), EarlierBytes("tarnwick.exe"));
+    WriteFileBytes(Join(install, "kw32.dll"), EarlierBytes("kw32.dll"));
+    std::string settings = "[TKWin]\r\nDefault Data Path=C:\\E2E\\TARNWICK\\DATA\\<ROOT>\r\n";
+    if (!data.empty())
+        settings += "System Data Path=" + data + "\\\r\nTransient Data Path=" + data +
+                    "\\trans\\\r\n";
+    else
+        settings += "Transient Data Path=" + install + "\\trans\\\r\n";
+    WriteFileBytes(Join(install, "TKW.INI"), settings);
+    std::string dataDir = data.empty() ? install : data;
+    WriteEarlierData(dataDir);
+    WriteEarlierProjects(dataDir);
+}
+
+void ExpectUserDataKept(const std::string& dir)
+{
+    for (const std::string& name : UserDataFiles())
+        EXPECT_EQ(ReadFileBytes(Join(dir, name)), UserBytes(name)) << name;
+}
+
+void ExpectExpanded(const std::string& dir, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadFileBytes(Join(dir, name)), ExpandedBytes(name)) << Join(dir, name);
+}
+
+void ExpectShipped(const std::string& dir, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadFileBytes(Join(dir, name)), ShippedBytes(name)) << Join(dir, name);
+}
+
+std::string SampleDir(const char* subdirectory)
+{
+    return std::string(kUpperInstall) + "\\DATA\\" + subdirectory + "\\";
+}
+
+// The records as "NAME dir b552 b565" lines.
+std::string Projects(const std::string& dir)
+{
+    std::string lines;
+    for (const ProjectRecord& project : ReadProjectDatabase(Join(dir, "kxproj.db")))
+        lines += project.name + " " + project.directory + " " + project.description + " " +
+                 std::to_string(project.checkedOut) + " " + project.openState + "\n";
+    return lines;
+}
+
+std::string FreshProjects()
+{
+    return "LIB " + SampleDir("LIB") + " Sample model library 0 0\n" + "TEST " +
+           SampleDir("TEST") + " Sample test model 0 0\n";
+}
+
+// The earlier database with the samples pointed at this installation.
+std::string RepointedProjects()
+{
+    return "LIB " + SampleDir("LIB") + " Library of 6.2 0 0\n" +
+           "MYPROJ E:\\MODELS\\MYPROJ\\ The users' own 0 0\n" + "TEST " + SampleDir("TEST") +
+           " Test of 6.2 0 0\n";
+}
+
+// Every box the installation showed was a question of "Setup": no copy
+// failed on the way.
+void ExpectOnlyQuestions(const WindowDriver& driver, size_t count)
+{
+    EXPECT_EQ(driver.boxes.size(), count);
+    for (const SeenBox& box : driver.boxes)
+        EXPECT_EQ(box.caption, "Setup") << box.text;
+}
+
+void ExpectScriptsInstalled(const std::string& tool)
+{
+    std::string scripts = UmlScriptDir(tool);
+    EXPECT_EQ(ListDir(scripts), "oltobject.pm uo_export_to_orlimet_product.pm "
+                                "uo_import_from_orlimet_product.pm");
+    ExpectExpanded(scripts, {"UO_Export_to_Orlimet_product.pm",
+                             "UO_Import_from_Orlimet_product.pm", "OLTObject.pm"});
+}
+
+typedef std::vector<std::string> Names;
+
+// The loads (+) and unloads (-) of the stand-in libraries in a trace.
+std::string Libraries(const std::string& trace)
+{
+    std::string events;
+    size_t start = 0;
+    while (start < trace.size()) {
+        size_t end = trace.find('\n', start);
+        std::string line = trace.substr(start, end - start);
+        start = end == std::string::npos ? trace.size() : end + 1;
+        size_t blank = line.find(' ');
+        if (line.find(" DllMain PROCESS_") != blank)
+            continue;
+        bool attach = line.compare(blank, std::string::npos, " DllMain PROCESS_ATTACH") == 0;
+        events += (events.empty() ? "" : " ") + line.substr(0, blank) + (attach ? " +" : " -");
+    }
+    return events;
+}
+
+enum class Network { kBasic, kNetWare };
+
+// The program files as the network-layer step leaves them.
+Names Installed(Network network)
+{
+    Names names = ProgramFiles() + Names{"kw32.dll"};
+    const char* moved = network == Network::kBasic ? "kwbasi32.dll" : "kwnove32.dll";
+    names.erase(std::find(names.begin(), names.end(), moved));
+    return names;
+}
+
+void ExpectNetworkLayer(const std::string& install, Network network)
+{
+    const char* chosen = network == Network::kBasic ? "kwbasi32.dll" : "kwnove32.dll";
+    const char* other = network == Network::kBasic ? "kwnove32.dll" : "kwbasi32.dll";
+    EXPECT_EQ(ReadFileBytes(Join(install, "kw32.dll")), ShippedBytes(chosen));
+    EXPECT_EQ(ReadFileBytes(Join(install, other)), ShippedBytes(other));
+}
+
+// A System Data Path that already held the data of an earlier installation
+// after the update: its own data files won over the ones the host brought,
+// except the SQL dialect table, which is the new one beside the backup of
+// the former one; the templates are the new ones.
+void ExpectEarlierDataWithTheNewDialectTable(const std::string& data)
+{
+    EXPECT_EQ(Tree(data), Listing(ShippedDataFiles() + TemplateFiles() + UserDataFiles() +
+                                  Names{"sqldial.v62", "kxproj.db", "trans\\"}));
+    for (const char* name : {"reports.tbl", "saverprt.win", "unfcdtyp.tbl"})
+        EXPECT_EQ(ReadFileBytes(Join(data, name)), EarlierBytes(name)) << name;
+    EXPECT_EQ(ReadFileBytes(Join(data, "sqldial.tbl")), ExpandedBytes("sqldial.tbl"));
+    EXPECT_EQ(ReadFileBytes(Join(data, "sqldial.v62")), kOldDialect);
+    ExpectExpanded(data, TemplateFiles());
+    ExpectUserDataKept(data);
+}
+
+TEST(Installation, FreshWithASeparateSystemDataPath)
+{
+    Workstation w;
+    InstallUmlTool(w.tool);
+    SetEnvironmentVariableA("GDHOME", w.tool.c_str());
+    Host host;
+    ASSERT_TRUE(host.loaded());
+    WindowDriver driver;
+    driver.AnswerBoxes({IDYES, IDYES});  // a separate path; create it
+    ChoosePathInDialog(driver, w.data);
+
+    std::string installDir = w.install;
+    EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+    EXPECT_EQ(installDir, w.install + "\\");
+    ASSERT_EQ(driver.boxes.size(), 2u);
+    EXPECT_EQ(driver.boxes[0].text, FreshInstallationQuestion());
+    EXPECT_EQ(Tree(w.data), "");
+    HostCopy(w.image, w.install);
+    EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+
+    EXPECT_EQ(installDir, w.install);
+    ExpectOnlyQuestions(driver, 2);
+    EXPECT_EQ(Tree(w.install), Listing(Installed(Network::kBasic) + Names{"TKW.INI"}));
+    ExpectNetworkLayer(w.install, Network::kBasic);
+    EXPECT_EQ(Tree(w.data), Listing(ShippedDataFiles() + TemplateFiles() +
+                                    Names{"kxproj.db", "trans\\"}));
+    ExpectExpanded(w.data, ShippedDataFiles() + TemplateFiles());
+    EXPECT_EQ(ProfileSection(Join(w.install, "TKW.INI"), "TKWin"),
+              "Default Data Path=" + std::string(kUpperInstall) + "\\DATA\\<ROOT>|" +
+                  "System Data Path=" + w.data + "\\|Transient Data Path=" + w.data +
+                  "\\trans\\");
+    EXPECT_EQ(Projects(w.data), FreshProjects());
+    ExpectScriptsInstalled(w.tool);
+    EXPECT_EQ(w.GuestsInWindowsDirectory(), "");
+    EXPECT_EQ(ListDir(w.temp), "");
+
+    // The host calls UpdateAppInfo again: with the hand-off file gone, the
+    // library goes on with the path it holds, and nothing changes.
+    std::string install = Tree(w.install), data = Tree(w.data), tool = Tree(w.tool);
+    std::string settings = ReadFileBytes(Join(w.install, "TKW.INI"));
+    EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+    EXPECT_EQ(installDir, w.install);
+    ExpectOnlyQuestions(driver, 2);
+    EXPECT_EQ(Tree(w.install), install);
+    EXPECT_EQ(Tree(w.data), data);
+    EXPECT_EQ(Tree(w.tool), tool);
+    EXPECT_EQ(ReadFileBytes(Join(w.install, "TKW.INI")), settings);
+    EXPECT_EQ(Projects(w.data), FreshProjects());
+    EXPECT_EQ(w.GuestsInWindowsDirectory(), "");
+}
+
+TEST(Installation, FreshKeepingTheInstallationDirectory)
+{
+    // A NetWare workstation without the UML tool.
+    Workstation w;
+    NetWareClientOnPath client(NetWareClientBuild::kWithVersionExport);
+    std::string trace = w.root + "\\trace.txt";
+    ScopedEnvironment tracing("INST32_STANDIN_TRACE", trace.c_str());
+    Host host;
+    ASSERT_TRUE(host.loaded());
+    WindowDriver driver;
+    driver.AnswerBoxes({IDNO});
+
+    std::string installDir = w.install + "\\";
+    EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+    EXPECT_EQ(installDir, w.install + "\\");
+    HostCopy(w.image, w.install);
+    EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+
+    EXPECT_EQ(installDir, w.install);
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text, FreshInstallationQuestion());
+    ExpectOnlyQuestions(driver, 1);
+    for (const std::string& caption : driver.dialogCaptions)
+        EXPECT_NE(caption, "Choose System Data Path");
+    // The data files and templates stay as the host copied them.
+    EXPECT_EQ(Tree(w.install),
+              Listing(Installed(Network::kNetWare) + ShippedDataFiles() + TemplateFiles() +
+                      Names{"TKW.INI", "kxproj.db", "trans\\"}));
+    ExpectShipped(w.install, ShippedDataFiles() + TemplateFiles());
+    ExpectNetworkLayer(w.install, Network::kNetWare);
+    EXPECT_EQ(ProfileSection(Join(w.install, "TKW.INI"), "TKWin"),
+              "Default Data Path=" + std::string(kUpperInstall) + "\\DATA\\<ROOT>|" +
+                  "Transient Data Path=" + w.install + "\\trans\\");
+    EXPECT_EQ(Projects(w.install), FreshProjects());
+    // The NetWare client was probed and let go before the maker's libraries
+    // came in, and they were let go in turn.
+    EXPECT_EQ(Libraries(ReadFileBytes(trace)),
+              "calwin32 + calwin32 - tkutil32 + kx32 + kx32 - tkutil32 -");
+    EXPECT_EQ(Tree(w.data), "");
+    EXPECT_FALSE(Exists(w.tool));
+    EXPECT_EQ(w.GuestsInWindowsDirectory(), "");
+    EXPECT_EQ(ListDir(w.temp), "");
+}
+
+TEST(Installation, ReinstallIntoTheSameDirectoryKeepingItsData)
+{
+    Workstation w;
+    WriteEarlierInstallation(w.install, "");
+    InstallUmlTool(w.tool);
+    SetEnvironmentVariableA("GDHOME", w.tool.c_str());
+    WindowDriver driver;
+    driver.AnswerBoxes({kPressEnter});  // No is the default
+
+    // The host unloads the library between the two calls.
+    std::string installDir = w.install;
+    {
+        Host host;
+        ASSERT_TRUE(host.loaded());
+        EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+    }
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text, ExistingInstallationQuestion(w.install));
+    EXPECT_EQ(driver.boxes[0].answer, kPressEnter);
+    // The data wait in the Windows directory while the host copies.
+    EXPECT_EQ(w.GuestsInWindowsDirectory(),
+              "reports.tbl saverprt.win unfcdtyp.tbl project.tkw projuser.mas tkmaster.dat "
+              "sqldial.v62 TKWUSER.INI #blp0001.dat");
+    EXPECT_EQ(ReadFileBytes(Join(WindowsDir(), "sqldial.v62")), kOldDialect);
+    HostCopy(w.image, w.install);
+    {
+        Host host;
+        ASSERT_TRUE(host.loaded());
+        EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+    }
+
+    EXPECT_EQ(installDir, w.install);
+    ExpectOnlyQuestions(driver, 1);
+    EXPECT_EQ(Tree(w.install),
+              Listing(Installed(Network::kBasic) + ShippedDataFiles() + TemplateFiles() +
+                      UserDataFiles() + Names{"sqldial.v62", "TKW.INI", "kxproj.db", "trans\\"}));
+    // What the host brought anew replaced the former files; the former SQL
+    // dialect table survives as the backup, and the users' data as they were.
+    ExpectShipped(w.install, ShippedDataFiles() + TemplateFiles());
+    EXPECT_EQ(ReadFileBytes(Join(w.install, "sqldial.v62")), kOldDialect);
+    ExpectUserDataKept(w.install);
+    ExpectNetworkLayer(w.install, Network::kBasic);
+    EXPECT_EQ(ProfileSection(Join(w.install, "TKW.INI"), "TKWin"),
+              "Default Data Path=" + std::string(kUpperInstall) + "\\DATA\\<ROOT>|" +
+                  "Transient Data Path=" + w.install + "\\trans\\|System Data Path=" +
+                  w.install + "\\");
+    EXPECT_EQ(Projects(w.install), RepointedProjects());
+    ExpectScriptsInstalled(w.tool);
+    EXPECT_EQ(Tree(w.data), "");
+    EXPECT_EQ(w.GuestsInWindowsDirectory(), "");
+    EXPECT_EQ(ListDir(w.temp), "");
+}
+
+TEST(Installation, ReinstallMovingItsDataToANewSeparatePath)
+{
+    Workstation w;
+    WriteEarlierInstallation(w.install, "");
+    std::string earlierProjects = ReadFileBytes(Join(w.install, "kxproj.db"));
+    Host host;
+    ASSERT_TRUE(host.loaded());
+    WindowDriver driver;
+    driver.AnswerBoxes({IDYES, IDYES});  // change the path; create it
+    ChoosePathInDialog(driver, w.data);
+
+    std::string installDir = w.install;
+    EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+    ASSERT_EQ(driver.boxes.size(), 2u);
+    EXPECT_EQ(driver.boxes[0].text, ExistingInstallationQuestion(w.install));
+    // The data moved at once, before the host's copy could overwrite them.
+    EXPECT_EQ(Tree(w.data), Listing(Names{"reports.tbl", "saverprt.win", "unfcdtyp.tbl",
+                                          "sqldial.v62"} +
+                                    UserDataFiles()));
+    HostCopy(w.image, w.install);
+    EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+
+    EXPECT_EQ(installDir, w.install);
+    ExpectOnlyQuestions(driver, 2);
+    ExpectEarlierDataWithTheNewDialectTable(w.data);
+    EXPECT_EQ(Projects(w.data), FreshProjects());
+    // The installation directory keeps its program files, settings, former
+    // scratch directory and project database.
+    EXPECT_EQ(Tree(w.install), Listing(Installed(Network::kBasic) +
+                                       Names{"TKW.INI", "kxproj.db", "trans\\"}));
+    EXPECT_EQ(ReadFileBytes(Join(w.install, "kxproj.db")), earlierProjects);
+    EXPECT_EQ(ProfileSection(Join(w.install, "TKW.INI"), "TKWin"),
+              "Default Data Path=" + std::string(kUpperInstall) + "\\DATA\\<ROOT>|" +
+                  "Transient Data Path=" + w.data + "\\trans\\|System Data Path=" + w.data +
+                  "\\");
+    EXPECT_EQ(w.GuestsInWindowsDirectory(), "");
+    EXPECT_EQ(ListDir(w.temp), "");
+}
+
+TEST(Installation, ReinstallWithTheSeparatePathItRecords)
+{
+    // A workstation whose NetWare client lacks the version query, and whose
+    // UML tool has the scripts of the earlier installation.
+    Workstation w;
+    WriteEarlierInstallation(w.install, w.data);
+    NetWareClientOnPath client(NetWareClientBuild::kWithoutVersionExport);
+    InstallUmlTool(w.tool);
+    MakeDirs(UmlScriptDir(w.tool));
+    WriteFileBytes(Join(UmlScriptDir(w.tool), "OLTObject.pm"), EarlierBytes("OLTObject.pm"));
+    SetEnvironmentVariableA("GDHOME", w.tool.c_str());
+    Host host;
+    ASSERT_TRUE(host.loaded());
+    WindowDriver driver;
+    driver.AnswerBoxes({kPressEnter});
+
+    std::string installDir = w.install;
+    EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text, ExistingInstallationQuestion(w.data + "\\"));
+    HostCopy(w.image, w.install);
+    EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+
+    EXPECT_EQ(installDir, w.install);
+    ExpectOnlyQuestions(driver, 1);
+    // The host's copies of the data files were surplus and are gone.
+    EXPECT_EQ(Tree(w.install), Listing(Installed(Network::kBasic) + Names{"TKW.INI"}));
+    ExpectNetworkLayer(w.install, Network::kBasic);
+    ExpectEarlierDataWithTheNewDialectTable(w.data);
+    EXPECT_EQ(Projects(w.data), RepointedProjects());
+    // Only the scratch directory's key is written again.
+    EXPECT_EQ(ProfileSection(Join(w.install, "TKW.INI"), "TKWin"),
+              "Default Data Path=" + std::string(kUpperInstall) + "\\DATA\\<ROOT>|" +
+                  "System Data Path=" + w.data + "\\|Transient Data Path=" + w.data +
+                  "\\trans\\");
+    ExpectScriptsInstalled(w.tool);
+    EXPECT_EQ(w.GuestsInWindowsDirectory(), "");
+    EXPECT_EQ(ListDir(w.temp), "");
+}
+
+TEST(Installation, UpdateWithoutAnythingToWorkOnStillReportsSuccess)
+{
+    // No GetSysDataPath before, no product copied, no tool: every step
+    // fails or finds nothing, and nothing appears anywhere.
+    Workstation w;
+    MakeDirs(w.install);
+    Host host;
+    ASSERT_TRUE(host.loaded());
+    WindowDriver driver;
+    std::string installDir = w.install + "\\";
+    EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+    EXPECT_EQ(installDir, w.install);
+    EXPECT_EQ(Tree(w.install), "tkw.ini");
+    EXPECT_EQ(driver.boxes.size(), 0u);
+    EXPECT_EQ(w.GuestsInWindowsDirectory(), "");
+    EXPECT_EQ(ListDir(w.temp), "");
+}
+
+}  // namespace
