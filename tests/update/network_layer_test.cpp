@@ -115,6 +115,12 @@ TEST(IsNetWareClientPresent, AsksTheClientOnTheSearchPathAndLetsItGo)
         EXPECT_FALSE(IsNetWareClientPresent());
         EXPECT_EQ(GetModuleHandleA("calwin32.dll"), (HMODULE)NULL);
     }
+    {
+        // Found, but not a library that loads.
+        NetWareClientOnPath client(NetWareClientBuild::kWithVersionExport);
+        WriteFileBytes(client.path(), "not a library");
+        EXPECT_FALSE(IsNetWareClientPresent());
+    }
     // Loaded and let go again each time; the version is never asked for.
     EXPECT_EQ(ReadFileBytes(trace),
               "calwin32 DllMain PROCESS_ATTACH\ncalwin32 DllMain PROCESS_DETACH\n"
