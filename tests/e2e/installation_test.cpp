@@ -427,6 +427,45 @@ TEST(Installation, ReinstallWithTheSeparatePathItRecords)
     EXPECT_EQ(ListDir(w.temp), "");
 }
 
+TEST(Installation, ReportsEachScriptTheUmlToolCanNotTake)
+{
+    // The tool's tree lacks the folder the scripts' folder belongs in: the
+    // library's own message 213 names each script, and the rest of the
+    // installation goes on.
+    Workstation w;
+    MakeDirs(w.tool + "\\GDDatabase\\methods");
+    SetEnvironmentVariableA("GDHOME", w.tool.c_str());
+    Host host;
+    ASSERT_TRUE(host.loaded());
+    WindowDriver driver;
+    driver.AnswerBoxes({IDNO});
+    std::string installDir = w.install;
+    EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+    HostCopy(w.image, w.install);
+    EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+
+    ASSERT_EQ(driver.boxes.size(), 4u);
+    std::string source = w.install + "\\";
+    CharLowerA(&source[0]);
+    const char* scripts[] = {"UO_Export_to_Orlimet_product.pm",
+                             "UO_Import_from_Orlimet_product.pm", "OLTObject.pm"};
+    for (int i = 0; i < 3; ++i) {
+        const SeenBox& box = driver.boxes[1 + i];
+        EXPECT_EQ(box.caption, "Tarnwick Installation");
+        EXPECT_EQ(box.text, "The following file \"" + source + scripts[i] +
+                                "\" could not be copied to the system data path.  Contact "
+                                "technical support!");
+        EXPECT_EQ(box.style, (UINT)(MB_OK | MB_ICONHAND));
+    }
+    EXPECT_EQ(Tree(w.tool), "gddatabase\\ gddatabase\\methods\\");
+    EXPECT_EQ(Tree(w.install),
+              Listing(Installed(Network::kBasic) + ShippedDataFiles() + TemplateFiles() +
+                      Names{"TKW.INI", "kxproj.db", "trans\\"}));
+    EXPECT_EQ(Projects(w.install), FreshProjects());
+    EXPECT_EQ(w.GuestsInWindowsDirectory(), "");
+    EXPECT_EQ(ListDir(w.temp), "");
+}
+
 TEST(Installation, UpdateWithoutAnythingToWorkOnStillReportsSuccess)
 {
     // No GetSysDataPath before, no product copied, no tool: every step
