@@ -39,6 +39,10 @@ public:
     // dialog, the Open dialog): the window and how often it was activated
     // before. It acts by posting messages, so the dialog's own loop runs.
     void OnDialog(std::function<void(HWND window, int activation)> handler);
+    // Called instead of answering for each new message box (after it is
+    // recorded in `boxes`): the handler answers it itself, for instance
+    // later with PostClick once the box has been looked at.
+    void OnMessageBox(std::function<void(HWND box, const SeenBox& seen)> handler);
 
     std::vector<SeenBox> boxes;
     std::vector<std::string> dialogCaptions;  // each activation, in order
@@ -50,8 +54,34 @@ private:
     HHOOK hook_ = NULL;
     std::deque<int> answers_;
     std::function<void(HWND, int)> dialogHandler_;
+    std::function<void(HWND, const SeenBox&)> boxHandler_;
     std::vector<HWND> seenDialogs_;
     std::vector<int> activations_;
+};
+
+// Steps for the dialogs a test expects, by caption. Each activation of a
+// dialog with that caption runs its next step, later (see Later), with the
+// window: the first when it appears, the next whenever it is active again
+// after a message box or another dialog closed over it.
+class DialogScript {
+public:
+    typedef std::function<void(HWND window)> Step;
+    void On(const std::string& caption, std::vector<Step> steps);
+    // Installs the script as `driver`'s dialog handler.
+    void Attach(WindowDriver& driver);
+    // Steps of `caption` that have not run.
+    size_t Remaining(const std::string& caption) const;
+    // Activations for which the script had no step: caption and count.
+    std::vector<std::string> unexpected;
+
+private:
+    void Activated(HWND window);
+    struct Dialog {
+        std::string caption;
+        std::vector<Step> steps;
+        size_t next = 0;
+    };
+    std::vector<Dialog> dialogs_;
 };
 
 // Whether `window` is a message box (a dialog with a static text 0xFFFF).
@@ -64,5 +94,17 @@ void PostClick(HWND window, int id);
 void PostEnter(HWND window);
 std::string WindowText(HWND window);
 std::string ClassName(HWND window);
+// Text of control `id` of dialog `window`.
+std::string ItemText(HWND window, int id);
+
+// Runs `action` on this thread from whatever message loop runs next, once it
+// has nothing else to do: the messages posted before have been handled and
+// the windows painted. Lets a dialog handler look at a window after its
+// initialisation, or act in steps.
+void Later(std::function<void()> action);
+
+// The top-level window of this thread that is enabled and visible and has
+// `caption`, or NULL.
+HWND FindDialog(const std::string& caption);
 
 }  // namespace testing_support
