@@ -2,6 +2,11 @@
 // driven as a real window.
 #include "selection_test.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include <commctrl.h>
+#include <commdlg.h>
 #include <dlgs.h>
 
 namespace selection_testing {
@@ -82,6 +87,192 @@ TEST_F(Browser, OpensInTheStartFolderAdaptedAsAFolderBrowser)
     EXPECT_FALSE(seen.topmost);
     EXPECT_EQ(result, data);
     EXPECT_STREQ(g_pathBuffer, data.c_str());
+}
+
+// Navigates the browser to `folder` as the tests can: through the hidden
+// file-name box and the OK button, which the Open dialog takes as "go
+// there". The dummy name goes back into the box afterwards, as it stays
+// there when a person opens folders in the list.
+static void NavigateTo(HWND browser, const std::string& folder, std::function<void()> then)
+{
+    SetDlgItemTextA(browser, edt1, folder.c_str());
+    PostClick(browser, IDOK);
+    Later([browser, then] {
+        SetDlgItemTextA(browser, edt1, "a.a");
+        then();
+    });
+}
+
+TEST_F(Browser, OkRecordsTheFolderNavigatedTo)
+{
+    std::string data = Join(d, "DATA"), shared = Join(c, "SHARED");
+    MakeDirs(data);
+    MakeDirs(shared);
+    std::string fieldAfterNavigating, boxAfterNavigating;
+    std::string result = Browse(data, {[&](HWND browser) {
+                                   NavigateTo(browser, shared, [&, browser] {
+                                       fieldAfterNavigating = ItemText(HookDialog(browser), IDC_FOLDER_FIELD);
+                                       PostClick(browser, IDOK);
+                                   });
+                               }});
+    EXPECT_EQ(fieldAfterNavigating, shared);
+    EXPECT_EQ(result, shared);
+    EXPECT_STREQ(g_pathBuffer, shared.c_str());
+}
+
+TEST_F(Browser, CancelBringsBackWhatThePathBufferHeld)
+{
+    // The installation directory that GetSysDataPath put there, or the
+    // folder of an earlier Browse; never the text the browser started from.
+    std::string data = Join(d, "DATA"), other = Join(d, "OTHER"), shared = Join(c, "SHARED");
+    MakeDirs(data);
+    MakeDirs(other);
+    MakeDirs(shared);
+    lstrcpyA(g_pathBuffer, "C:\\APP");
+    EXPECT_EQ(Browse(other, {Click(IDCANCEL)}), "C:\\APP");
+    EXPECT_STREQ(g_pathBuffer, "C:\\APP");
+
+    std::string accepted = Browse(data, {[&](HWND browser) {
+                                     NavigateTo(browser, shared, [browser] { PostClick(browser, IDOK); });
+                                 }});
+    EXPECT_EQ(accepted, shared);
+    EXPECT_EQ(Browse(other, {Click(IDCANCEL)}), shared);
+}
+
+TEST_F(Browser, StartsInTheFolderWithOrWithoutItsBackslash)
+{
+    std::string data = Join(d, "DATA");
+    MakeDirs(data);
+    for (std::string start : {data, data + "\\", std::string("D:\\")}) {
+        std::string expected = start == "D:\\" ? "D:\\" : data;
+        std::string field;
+        Browse(start, {[&](HWND browser) {
+                   field = ItemText(HookDialog(browser), IDC_FOLDER_FIELD);
+                   PostClick(browser, IDOK);
+               }});
+        EXPECT_EQ(field, expected) << "from " << start;
+        EXPECT_STREQ(g_pathBuffer, expected.c_str()) << "from " << start;
+    }
+}
+
+static HWND FileList(HWND browser)
+{
+    HWND view = FindWindowExA(browser, NULL, "SHELLDLL_DefView", NULL);
+    return FindWindowExA(view, NULL, WC_LISTVIEWA, NULL);
+}
+
+TEST_F(Browser, SelectingAFileKeepsShowingAndRecordsItsFolder)
+{
+    std::string data = Join(d, "DATA");
+    MakeDirs(data);
+    WriteFileBytes(Join(data, "x.dat"), "x");
+    std::string field, fileName;
+    std::string result = Browse(data, {[&](HWND browser) {
+                                   LVITEMA item = {};
+                                   item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+                                   SendMessageA(FileList(browser), LVM_SETITEMSTATE, 0, (LPARAM)&item);
+                                   Later([&, browser] {
+                                       field = ItemText(HookDialog(browser), IDC_FOLDER_FIELD);
+                                       fileName = ItemText(browser, edt1);
+                                       PostClick(browser, IDOK);
+                                   });
+                               }});
+    EXPECT_EQ(fileName, "x.dat");  // the selection did change
+    EXPECT_EQ(field, data);
+    EXPECT_EQ(result, data);
+}
+
+TEST_F(Browser, TheComputerViewLeavesTheFolderFieldEmptyAndThePathBufferAlone)
+{
+    // Up from a drive root is the computer view: a folder with no
+    // directory path.
+    lstrcpyA(g_pathBuffer, "C:\\APP");
+    std::string field = "<not seen>";
+    std::string result = Browse("D:\\", {[&](HWND browser) {
+                                   PostMessageA(browser, WM_COMMAND, 0xA001, 0);  // the Up button
+                                   Later([&, browser] {
+                                       field = ItemText(HookDialog(browser), IDC_FOLDER_FIELD);
+                                       PostClick(browser, IDOK);
+                                       Later([browser] {
+                                           if (IsWindow(browser))
+                                               PostClick(browser, IDCANCEL);
+                                       });
+                                   });
+                               }});
+    EXPECT_EQ(field, "");
+    EXPECT_EQ(result, "C:\\APP");
+    EXPECT_STREQ(g_pathBuffer, "C:\\APP");
+}
+
+// A stand-in for the Open dialog that answers CDM_GETFOLDERPATH as told, so
+// that the hook meets the answers a real one gives only in rare folders.
+struct FolderAnswer {
+    const char* name;
+    std::string text;   // what it writes into the hook's buffer (at most wParam bytes)
+    LRESULT result;     // what it reports
+    bool accepted;      // a complete directory path
+};
+static const FolderAnswer* g_answer = NULL;
+static WPARAM g_offered = 0;
+
+static LRESULT CALLBACK FakeBrowserProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == CDM_GETFOLDERPATH && g_answer != NULL) {
+        g_offered = wParam;
+        size_t bytes = std::min(g_answer->text.size(), (size_t)wParam);
+        memcpy((char*)lParam, g_answer->text.data(), bytes);
+        return g_answer->result;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+static INT_PTR CALLBACK PassiveDialogProc(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
+TEST_F(Browser, HookTakesOnlyACompleteDirectoryPathFromTheOpenDialog)
+{
+    std::string data = Join(d, "DATA");
+    MakeDirs(data);
+    std::string longPath = "C:\\" + std::string(297, 'x');  // 300 characters
+    const FolderAnswer answers[] = {
+        {"a directory", data + '\0', (LRESULT)data.size() + 1, true},
+        {"failure", "", 0, false},
+        {"negative result", "", -1, false},
+        {"longer than offered, cut", longPath.substr(0, 255) + '\0', 301, false},
+        {"longer than offered, not terminated", longPath, 301, false},
+        {"a virtual folder", std::string("::{20D04FE0-3AEA-1069-A2D8-08002B30309D}") + '\0', 41,
+         false},
+        {"a file", Join(data, "x.dat") + '\0', (LRESULT)Join(data, "x.dat").size() + 1, false},
+    };
+    WriteFileBytes(Join(data, "x.dat"), "x");
+
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = FakeBrowserProc;
+    windowClass.lpszClassName = "FakeOpenDialog";
+    RegisterClassA(&windowClass);
+    HWND browser = CreateWindowExA(0, "FakeOpenDialog", "", WS_POPUP, 0, 0, 400, 300, NULL, NULL,
+                                   NULL, NULL);
+    HWND hook = CreateDialogParamA(g_module, FIND_DIRECTORY_TEMPLATE, browser, PassiveDialogProc, 0);
+    ASSERT_NE(hook, (HWND)NULL);
+    for (const FolderAnswer& answer : answers) {
+        g_answer = &answer;
+        lstrcpyA(g_pathBuffer, "C:\\APP");
+        SetDlgItemTextA(hook, IDC_FOLDER_FIELD, "before");
+        OFNOTIFYA notify = {};
+        notify.hdr.hwndFrom = browser;
+        notify.hdr.code = CDN_FOLDERCHANGE;
+        EXPECT_EQ(OFNHookProc(hook, WM_NOTIFY, 0, (LPARAM)&notify), 0u);
+        EXPECT_EQ(g_offered, (WPARAM)kPathSize);
+        EXPECT_EQ(ItemText(hook, IDC_FOLDER_FIELD), answer.accepted ? data : "") << answer.name;
+        notify.hdr.code = CDN_FILEOK;
+        EXPECT_EQ(OFNHookProc(hook, WM_NOTIFY, 0, (LPARAM)&notify), 0u);
+        EXPECT_EQ(std::string(g_pathBuffer), answer.accepted ? data : "C:\\APP") << answer.name;
+    }
+    g_answer = NULL;
+    DestroyWindow(browser);
+    UnregisterClassA("FakeOpenDialog", NULL);
 }
 
 }  // namespace

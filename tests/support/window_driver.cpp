@@ -249,10 +249,11 @@ void DialogScript::Attach(WindowDriver& driver)
 
 size_t DialogScript::Remaining(const std::string& caption) const
 {
+    size_t remaining = 0;
     for (const Dialog& dialog : dialogs_)
         if (dialog.caption == caption)
-            return dialog.steps.size() - dialog.next;
-    return 0;
+            remaining += dialog.steps.size() - dialog.next;
+    return remaining;
 }
 
 void DialogScript::Activated(HWND window)
@@ -262,7 +263,7 @@ void DialogScript::Activated(HWND window)
         if (dialog.caption != caption)
             continue;
         if (dialog.next == dialog.steps.size())
-            break;
+            continue;  // done; a later entry may script the next such dialog
         Step step = dialog.steps[dialog.next++];
         Later([step, window] {
             if (IsWindow(window))

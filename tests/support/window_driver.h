@@ -66,6 +66,8 @@ private:
 class DialogScript {
 public:
     typedef std::function<void(HWND window)> Step;
+    // Steps for the next dialog with `caption`; called again, for the one
+    // after it (a dialog opened a second time).
     void On(const std::string& caption, std::vector<Step> steps);
     // Installs the script as `driver`'s dialog handler.
     void Attach(WindowDriver& driver);
