@@ -59,6 +59,7 @@ protected:
         lstrcpyA(folder, start.c_str());
         BrowseForDirectory(owner, folder, kBrowserCaption);
         EXPECT_EQ(script.Remaining(kBrowserCaption), 0u);
+        EXPECT_EQ(script.unexpected, std::vector<std::string>());
         return folder;
     }
 };
@@ -89,32 +90,17 @@ TEST_F(Browser, OpensInTheStartFolderAdaptedAsAFolderBrowser)
     EXPECT_STREQ(g_pathBuffer, data.c_str());
 }
 
-// Navigates the browser to `folder` as the tests can: through the hidden
-// file-name box and the OK button, which the Open dialog takes as "go
-// there". The dummy name goes back into the box afterwards, as it stays
-// there when a person opens folders in the list.
-static void NavigateTo(HWND browser, const std::string& folder, std::function<void()> then)
-{
-    SetDlgItemTextA(browser, edt1, folder.c_str());
-    PostClick(browser, IDOK);
-    Later([browser, then] {
-        SetDlgItemTextA(browser, edt1, "a.a");
-        then();
-    });
-}
-
 TEST_F(Browser, OkRecordsTheFolderNavigatedTo)
 {
     std::string data = Join(d, "DATA"), shared = Join(c, "SHARED");
     MakeDirs(data);
     MakeDirs(shared);
     std::string fieldAfterNavigating, boxAfterNavigating;
-    std::string result = Browse(data, {[&](HWND browser) {
-                                   NavigateTo(browser, shared, [&, browser] {
-                                       fieldAfterNavigating = ItemText(HookDialog(browser), IDC_FOLDER_FIELD);
-                                       PostClick(browser, IDOK);
-                                   });
-                               }});
+    std::string result = Browse(data, {GoTo(shared), [&](HWND browser) {
+                                           fieldAfterNavigating =
+                                               ItemText(HookDialog(browser), IDC_FOLDER_FIELD);
+                                           AcceptFolder()(browser);
+                                       }});
     EXPECT_EQ(fieldAfterNavigating, shared);
     EXPECT_EQ(result, shared);
     EXPECT_STREQ(g_pathBuffer, shared.c_str());
@@ -132,9 +118,7 @@ TEST_F(Browser, CancelBringsBackWhatThePathBufferHeld)
     EXPECT_EQ(Browse(other, {Click(IDCANCEL)}), "C:\\APP");
     EXPECT_STREQ(g_pathBuffer, "C:\\APP");
 
-    std::string accepted = Browse(data, {[&](HWND browser) {
-                                     NavigateTo(browser, shared, [browser] { PostClick(browser, IDOK); });
-                                 }});
+    std::string accepted = Browse(data, {GoTo(shared), AcceptFolder()});
     EXPECT_EQ(accepted, shared);
     EXPECT_EQ(Browse(other, {Click(IDCANCEL)}), shared);
 }
@@ -168,15 +152,16 @@ TEST_F(Browser, SelectingAFileKeepsShowingAndRecordsItsFolder)
     WriteFileBytes(Join(data, "x.dat"), "x");
     std::string field, fileName;
     std::string result = Browse(data, {[&](HWND browser) {
-                                   LVITEMA item = {};
-                                   item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
-                                   SendMessageA(FileList(browser), LVM_SETITEMSTATE, 0, (LPARAM)&item);
-                                   Later([&, browser] {
-                                       field = ItemText(HookDialog(browser), IDC_FOLDER_FIELD);
-                                       fileName = ItemText(browser, edt1);
-                                       PostClick(browser, IDOK);
-                                   });
-                               }});
+                                           LVITEMA item = {};
+                                           item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+                                           SendMessageA(FileList(browser), LVM_SETITEMSTATE, 0,
+                                                        (LPARAM)&item);
+                                       },
+                                       [&](HWND browser) {
+                                           field = ItemText(HookDialog(browser), IDC_FOLDER_FIELD);
+                                           fileName = ItemText(browser, edt1);
+                                           PostClick(browser, IDOK);
+                                       }});
     EXPECT_EQ(fileName, "x.dat");  // the selection did change
     EXPECT_EQ(field, data);
     EXPECT_EQ(result, data);
@@ -189,16 +174,12 @@ TEST_F(Browser, TheComputerViewLeavesTheFolderFieldEmptyAndThePathBufferAlone)
     lstrcpyA(g_pathBuffer, "C:\\APP");
     std::string field = "<not seen>";
     std::string result = Browse("D:\\", {[&](HWND browser) {
-                                   PostMessageA(browser, WM_COMMAND, 0xA001, 0);  // the Up button
-                                   Later([&, browser] {
-                                       field = ItemText(HookDialog(browser), IDC_FOLDER_FIELD);
-                                       PostClick(browser, IDOK);
-                                       Later([browser] {
-                                           if (IsWindow(browser))
-                                               PostClick(browser, IDCANCEL);
-                                       });
-                                   });
-                               }});
+                                             PostMessageA(browser, WM_COMMAND, 0xA001, 0);  // Up
+                                         },
+                                         [&](HWND browser) {
+                                             field = ItemText(HookDialog(browser), IDC_FOLDER_FIELD);
+                                             PostClick(browser, IDOK);  // accepts, as a.a is there
+                                         }});
     EXPECT_EQ(field, "");
     EXPECT_EQ(result, "C:\\APP");
     EXPECT_STREQ(g_pathBuffer, "C:\\APP");

@@ -14,6 +14,8 @@
 #include "support/test_support.h"
 #include "support/window_driver.h"
 
+#include <dlgs.h>
+
 namespace selection_testing {
 
 using namespace testing_support;
@@ -86,6 +88,25 @@ inline DialogScript::Step Type(const std::string& text, int button)
 inline DialogScript::Step Click(int button)
 {
     return [button](HWND dialog) { PostClick(dialog, button); };
+}
+
+// Browser steps. The tests open a folder through the hidden file-name box
+// and the OK button, which the Open dialog takes as "go there"; the next
+// step puts the dummy name back, as it stays there when a person opens
+// folders in the list, and presses OK.
+inline DialogScript::Step GoTo(const std::string& folder)
+{
+    return [folder](HWND browser) {
+        SetDlgItemTextA(browser, edt1, folder.c_str());
+        PostClick(browser, IDOK);
+    };
+}
+inline DialogScript::Step AcceptFolder()
+{
+    return [](HWND browser) {
+        SetDlgItemTextA(browser, edt1, "a.a");
+        PostClick(browser, IDOK);
+    };
 }
 
 }  // namespace selection_testing

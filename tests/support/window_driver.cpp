@@ -258,23 +258,41 @@ size_t DialogScript::Remaining(const std::string& caption) const
 
 void DialogScript::Activated(HWND window)
 {
+    if (ClassName(window) != "#32770")
+        return;  // the host's own windows, active again when a dialog closes
+    for (const Dialog& dialog : dialogs_)
+        if (dialog.window == window)
+            return;  // already driven: active again after a box closed
     std::string caption = WindowText(window);
-    for (Dialog& dialog : dialogs_) {
-        if (dialog.caption != caption)
+    for (size_t i = 0; i < dialogs_.size(); ++i) {
+        if (dialogs_[i].caption != caption || dialogs_[i].window != NULL)
             continue;
-        if (dialog.next == dialog.steps.size())
-            continue;  // done; a later entry may script the next such dialog
-        Step step = dialog.steps[dialog.next++];
-        Later([step, window] {
-            if (IsWindow(window))
-                step(window);
-        });
+        dialogs_[i].window = window;
+        Later([this, i] { RunNext(i); });
         return;
     }
-    // Not scripted: recorded, and closed so that the test fails instead of
-    // waiting for a person.
     unexpected.push_back(caption);
     PostClick(window, IDCANCEL);
+}
+
+void DialogScript::RunNext(size_t index)
+{
+    Dialog& dialog = dialogs_[index];
+    HWND window = dialog.window;
+    if (!IsWindow(window) || !IsWindowVisible(window))
+        return;  // closed
+    if (!IsWindowEnabled(window)) {
+        Later([this, index] { RunNext(index); });  // a box or dialog is over it
+        return;
+    }
+    if (dialog.next == dialog.steps.size()) {
+        unexpected.push_back(dialog.caption + " (still open after its last step)");
+        PostClick(window, IDCANCEL);
+        return;
+    }
+    Step step = dialog.steps[dialog.next++];
+    step(window);
+    Later([this, index] { RunNext(index); });
 }
 
 }  // namespace testing_support

@@ -59,10 +59,12 @@ private:
     std::vector<int> activations_;
 };
 
-// Steps for the dialogs a test expects, by caption. Each activation of a
-// dialog with that caption runs its next step, later (see Later), with the
-// window: the first when it appears, the next whenever it is active again
-// after a message box or another dialog closed over it.
+// Steps for the dialogs a test expects, by caption. A step runs whenever the
+// dialog waits for the person: once it has appeared, and again each time it
+// is enabled and idle after the previous step (a message box or another
+// dialog over it has closed, a posted command has been handled). A dialog
+// still open when its steps are used up, or one with no steps, is noted in
+// `unexpected` and cancelled, so that a test fails instead of waiting.
 class DialogScript {
 public:
     typedef std::function<void(HWND window)> Step;
@@ -73,15 +75,16 @@ public:
     void Attach(WindowDriver& driver);
     // Steps of `caption` that have not run.
     size_t Remaining(const std::string& caption) const;
-    // Activations for which the script had no step: caption and count.
     std::vector<std::string> unexpected;
 
 private:
     void Activated(HWND window);
+    void RunNext(size_t dialog);
     struct Dialog {
         std::string caption;
         std::vector<Step> steps;
         size_t next = 0;
+        HWND window = NULL;
     };
     std::vector<Dialog> dialogs_;
 };
