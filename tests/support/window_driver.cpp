@@ -190,6 +190,24 @@ LRESULT CALLBACK WindowDriver::Hook(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(NULL, code, wParam, lParam);
 }
 
+void WindowDriver::AnswerBox(HWND window)
+{
+    SeenBox box = ReadMessageBox(window);
+    if (boxHandler_) {
+        boxes.push_back(box);
+        boxHandler_(window, box);
+        return;
+    }
+    box.answer = answers_.empty() ? kPressEnter : answers_.front();
+    if (!answers_.empty())
+        answers_.pop_front();
+    boxes.push_back(box);
+    if (box.answer == kPressEnter)
+        PostEnter(window);
+    else
+        PostClick(window, box.answer);
+}
+
 void WindowDriver::Activated(HWND window)
 {
     if (IsMessageBox(window)) {
@@ -199,20 +217,9 @@ void WindowDriver::Activated(HWND window)
                 return;
         seenDialogs_.push_back(window);
         activations_.push_back(1);
-        SeenBox box = ReadMessageBox(window);
-        if (boxHandler_) {
-            boxes.push_back(box);
-            boxHandler_(window, box);
-            return;
-        }
-        box.answer = answers_.empty() ? kPressEnter : answers_.front();
-        if (!answers_.empty())
-            answers_.pop_front();
-        boxes.push_back(box);
-        if (box.answer == kPressEnter)
-            PostEnter(window);
-        else
-            PostClick(window, box.answer);
+        // Read and answered once the box has finished setting itself up:
+        // at activation its default button may not be marked yet.
+        Later([this, window] { AnswerBox(window); });
         return;
     }
     int activation = 0;

@@ -50,6 +50,7 @@ public:
 private:
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam);
     void Activated(HWND window);
+    void AnswerBox(HWND window);
 
     HHOOK hook_ = NULL;
     std::deque<int> answers_;
