@@ -43,17 +43,21 @@ std::ostream& operator<<(std::ostream& out, const NameOrOrdinal& n)
     return n.ordinal ? out << "#" << n.value : out << '"' << n.text << '"';
 }
 
+// What a template and each of its controls have alike.
+struct Frame {
+    DWORD style = 0, exStyle = 0;
+    short x = 0, y = 0, cx = 0, cy = 0;
+};
+
 struct Item {
-    DWORD style, exStyle;
-    short x, y, cx, cy;
+    Frame frame;
     WORD id;
     NameOrOrdinal windowClass, title;
     WORD extraBytes;
 };
 
 struct Template {
-    DWORD style = 0, exStyle = 0;
-    short x = 0, y = 0, cx = 0, cy = 0;
+    Frame frame;
     NameOrOrdinal menu, windowClass;
     std::string title;
     WORD pointSize = 0;
@@ -104,33 +108,35 @@ private:
     const BYTE* at_;
 };
 
+void ReadPlace(Reader& r, Frame& frame)
+{
+    frame.x = r.Short();
+    frame.y = r.Short();
+    frame.cx = r.Short();
+    frame.cy = r.Short();
+}
+
 Template Parse(const BYTE* data)
 {
     Reader r(data);
     Template t;
-    t.style = r.Dword();
-    t.exStyle = r.Dword();
+    t.frame.style = r.Dword();
+    t.frame.exStyle = r.Dword();
     WORD count = r.Word();
-    t.x = r.Short();
-    t.y = r.Short();
-    t.cx = r.Short();
-    t.cy = r.Short();
+    ReadPlace(r, t.frame);
     t.menu = r.Name();
     t.windowClass = r.Name();
     t.title = r.String();
-    if (t.style & DS_SETFONT) {
+    if (t.frame.style & DS_SETFONT) {
         t.pointSize = r.Word();
         t.font = r.String();
     }
     for (WORD i = 0; i < count; ++i) {
         r.AlignDword();
         Item item;
-        item.style = r.Dword();
-        item.exStyle = r.Dword();
-        item.x = r.Short();
-        item.y = r.Short();
-        item.cx = r.Short();
-        item.cy = r.Short();
+        item.frame.style = r.Dword();
+        item.frame.exStyle = r.Dword();
+        ReadPlace(r, item.frame);
         item.id = r.Word();
         item.windowClass = r.Name();
         item.title = r.Name();
@@ -167,79 +173,79 @@ protected:
         return Parse(data);
     }
 
-    static void ExpectItems(const std::vector<Item>& actual, const std::vector<Item>& expected)
-    {
-        ASSERT_EQ(actual.size(), expected.size());
-        for (size_t i = 0; i < expected.size(); ++i) {
-            SCOPED_TRACE("control " + std::to_string(i));
-            const Item& a = actual[i];
-            const Item& e = expected[i];
-            EXPECT_EQ(a.id, e.id);
-            EXPECT_EQ(a.windowClass, e.windowClass);
-            EXPECT_EQ(a.title, e.title);
-            EXPECT_EQ(a.x, e.x);
-            EXPECT_EQ(a.y, e.y);
-            EXPECT_EQ(a.cx, e.cx);
-            EXPECT_EQ(a.cy, e.cy);
-            EXPECT_EQ(a.style, e.style) << std::hex << a.style;
-            EXPECT_EQ(a.exStyle, e.exStyle);
-            EXPECT_EQ(a.extraBytes, e.extraBytes);
-        }
-    }
-
     HMODULE module = NULL;
 };
 
+void ExpectFrame(const Frame& actual, const Frame& expected)
+{
+    EXPECT_EQ(actual.style, expected.style) << std::hex << actual.style;
+    EXPECT_EQ(actual.exStyle, expected.exStyle);
+    EXPECT_EQ(actual.x, expected.x);
+    EXPECT_EQ(actual.y, expected.y);
+    EXPECT_EQ(actual.cx, expected.cx);
+    EXPECT_EQ(actual.cy, expected.cy);
+}
+
+// Every field of `actual` against `expected`.
+void ExpectTemplate(const Template& actual, const Template& expected)
+{
+    ExpectFrame(actual.frame, expected.frame);
+    EXPECT_EQ(actual.menu, expected.menu);
+    EXPECT_EQ(actual.windowClass, expected.windowClass);
+    EXPECT_EQ(actual.title, expected.title);
+    EXPECT_EQ(actual.pointSize, expected.pointSize);
+    EXPECT_EQ(actual.font, expected.font);
+    ASSERT_EQ(actual.items.size(), expected.items.size());
+    for (size_t i = 0; i < expected.items.size(); ++i) {
+        SCOPED_TRACE("control " + std::to_string(i));
+        const Item& a = actual.items[i];
+        const Item& e = expected.items[i];
+        EXPECT_EQ(a.id, e.id);
+        EXPECT_EQ(a.windowClass, e.windowClass);
+        EXPECT_EQ(a.title, e.title);
+        ExpectFrame(a.frame, e.frame);
+        EXPECT_EQ(a.extraBytes, e.extraBytes);
+    }
+}
+
 TEST_F(DialogTemplates, ChooseSystemDataPath)
 {
-    Template t = Load(MAKEINTRESOURCEA(1000));
-    EXPECT_EQ(t.style, 0x90C800C0u);
-    EXPECT_EQ(t.exStyle, 0u);
-    EXPECT_EQ(t.x, 200);
-    EXPECT_EQ(t.y, 160);
-    EXPECT_EQ(t.cx, 280);
-    EXPECT_EQ(t.cy, 98);
-    EXPECT_EQ(t.menu, Text(""));
-    EXPECT_EQ(t.windowClass, Text(""));
-    EXPECT_EQ(t.title, "Choose System Data Path");
-    EXPECT_EQ(t.pointSize, 8);
-    EXPECT_EQ(t.font, "MS Sans Serif");
-    ExpectItems(t.items, {
-        {WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 13, 31, 186, 14, 2002,
+    Template expected;
+    expected.frame = {0x90C800C0, 0, 200, 160, 280, 98};
+    expected.title = "Choose System Data Path";
+    expected.pointSize = 8;
+    expected.font = "MS Sans Serif";
+    expected.items = {
+        {{WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 13, 31, 186, 14}, 2002,
          Ordinal(kEdit), Text(""), 0},
-        {WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 207, 31, 50, 14, 2003,
+        {{WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 207, 31, 50, 14}, 2003,
          Ordinal(kButton), Text("&Browse..."), 0},
-        {WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 70, 67, 50, 14, IDOK,
+        {{WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 70, 67, 50, 14}, IDOK,
          Ordinal(kButton), Text("OK"), 0},
-        {WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 161, 67, 50, 14, IDCANCEL,
+        {{WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 161, 67, 50, 14}, IDCANCEL,
          Ordinal(kButton), Text("Cancel"), 0},
-        {WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 10, 18, 253, 35, 0xFFFF, Ordinal(kButton),
+        {{WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 10, 18, 253, 35}, 0xFFFF, Ordinal(kButton),
          Text("System Data Path"), 0},
-    });
+    };
+    ExpectTemplate(Load(MAKEINTRESOURCEA(1000)), expected);
 }
 
 TEST_F(DialogTemplates, FindDirectory)
 {
-    Template t = Load("FINDDIR");
-    EXPECT_EQ(t.style, 0x54000444u);
-    EXPECT_EQ(t.exStyle, 0u);
-    EXPECT_EQ(t.x, 0);
-    EXPECT_EQ(t.y, 0);
-    EXPECT_EQ(t.cx, 230);
-    EXPECT_EQ(t.cy, 100);
-    EXPECT_EQ(t.menu, Text(""));
-    EXPECT_EQ(t.windowClass, Text(""));
-    EXPECT_EQ(t.title, "");
-    EXPECT_EQ(t.pointSize, 8);
-    EXPECT_EQ(t.font, "MS Sans Serif");
-    ExpectItems(t.items, {
-        {WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT, 0, 9, 6, 50, 9, 0xFFFF, Ordinal(kStatic),
+    Template expected;
+    expected.frame = {0x54000444, 0, 0, 0, 230, 100};
+    expected.pointSize = 8;
+    expected.font = "MS Sans Serif";
+    expected.items = {
+        {{WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT, 0, 9, 6, 50, 9}, 0xFFFF, Ordinal(kStatic),
          Text("&Folder:"), 0},
-        {WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_OEMCONVERT, 0, 52, 4,
-         137, 12, 2005, Ordinal(kEdit), Text(""), 0},
-        {WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT, 0, 2, 16, 230, 78, 1119, Ordinal(kStatic),
+        {{WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_OEMCONVERT, 0, 52, 4,
+          137, 12},
+         2005, Ordinal(kEdit), Text(""), 0},
+        {{WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT, 0, 2, 16, 230, 78}, 1119, Ordinal(kStatic),
          Text(""), 0},
-    });
+    };
+    ExpectTemplate(Load("FINDDIR"), expected);
 }
 
 BOOL CALLBACK CollectName(HMODULE, LPCSTR, LPSTR name, LONG_PTR list)
