@@ -25,7 +25,22 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);
+// Note: the tests run as root, where Wine lets a read-only file be written;
+// a locked file is the reliable way to make a write fail.
 void SetReadOnly(const std::string& path, bool readOnly);
+
+// Holds `path` open without sharing, as another program using the file
+// would, for as long as it lives.
+class LockedFile {
+public:
+    explicit LockedFile(const std::string& path);
+    ~LockedFile();
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
+
+private:
+    HANDLE handle_;
+};
 // Directory listing (file names only, sorted, lower case).
 std::string ListDir(const std::string& dir);
 
@@ -42,7 +57,22 @@ std::string HandOffPath();
 
 // Path of the built INST32.dll, as Windows sees it (Z:\...).
 std::string Inst32DllPath();
+// Path of a built stand-in DLL (kx32.dll, tkutil32_noctor.dll, ...), as
+// Windows sees it.
+std::string StandinPath(const std::string& name);
 // A build-tree path as Windows sees it.
 std::string WindowsPathOf(const std::string& unixPath);
+
+// A test name made of `label`: letters and digits kept, anything else '_'.
+std::string TestNameOf(const char* label);
+// Names the rows of a parameterised test after their `label` field:
+// INSTANTIATE_TEST_SUITE_P(Rows, T, ValuesIn(rows), RowLabel()).
+struct RowLabel {
+    template <class Info>
+    std::string operator()(const Info& info) const
+    {
+        return TestNameOf(info.param.label);
+    }
+};
 
 }  // namespace testing_support
