@@ -33,7 +33,10 @@ static bool ViewedFolder(HWND browser, char* folder)
     text[kPathSize] = '\0';
     LRESULT size = SendMessageA(browser, CDM_GETFOLDERPATH, kPathSize, (LPARAM)text);
     folder[0] = '\0';
-    if (size <= 1 || size > kPathSize || lstrlenA(text) != size - 1)
+    // The reported size counts characters on some systems and bytes on
+    // others, so it only tells success from failure; the text itself must
+    // have ended inside the buffer.
+    if (size <= 1 || size > kPathSize || text[0] == '\0' || lstrlenA(text) >= kPathSize)
         return false;
     DWORD attributes = GetFileAttributesA(text);
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))

@@ -219,10 +219,13 @@ TEST_F(Browser, HookTakesOnlyACompleteDirectoryPathFromTheOpenDialog)
     std::string longPath = "C:\\" + std::string(297, 'x');  // 300 characters
     const FolderAnswer answers[] = {
         {"a directory", data + '\0', (LRESULT)data.size() + 1, true},
+        // Double-byte names: a size counted in characters is smaller.
+        {"a size in characters", data + '\0', (LRESULT)data.size() - 3, true},
         {"failure", "", 0, false},
         {"negative result", "", -1, false},
         {"longer than offered, cut", longPath.substr(0, 255) + '\0', 301, false},
         {"longer than offered, not terminated", longPath, 301, false},
+        {"a size that fits, text not ended", longPath, 200, false},
         {"a virtual folder", std::string("::{20D04FE0-3AEA-1069-A2D8-08002B30309D}") + '\0', 41,
          false},
         {"a file", Join(data, "x.dat") + '\0', (LRESULT)Join(data, "x.dat").size() + 1, false},
