@@ -4,7 +4,6 @@
 // hands that folder to the path buffer.
 #include "entry/exports.h"
 
-#include <commdlg.h>
 #include <dlgs.h>
 
 #include "entry/module_state.h"
@@ -102,6 +101,22 @@ UINT WINAPI OFNHookProc(HWND hookDialog, UINT message, WPARAM, LPARAM lParam)
     return 0;
 }
 
+void DescribeFolderBrowser(OPENFILENAMEA* dialog, HWND owner, const char* initialDir,
+                           char* fileName, const char* title)
+{
+    ZeroMemory(dialog, sizeof *dialog);
+    dialog->lStructSize = OPENFILENAME_SIZE_VERSION_400A;  // 76: no Windows 2000 fields
+    dialog->hwndOwner = owner;
+    dialog->hInstance = g_module;
+    dialog->lpstrFile = fileName;
+    dialog->nMaxFile = kPathSize;
+    dialog->lpstrInitialDir = initialDir;
+    dialog->lpstrTitle = title;
+    dialog->Flags = OFN_EXPLORER | OFN_ENABLETEMPLATE | OFN_ENABLEHOOK | OFN_HIDEREADONLY;
+    dialog->lpfnHook = (LPOFNHOOKPROC)OFNHookProc;
+    dialog->lpTemplateName = FIND_DIRECTORY_TEMPLATE;
+}
+
 void BrowseForDirectory(HWND owner, char* folder, const char* title)
 {
     char titleCopy[kPathSize];
@@ -117,17 +132,7 @@ void BrowseForDirectory(HWND owner, char* folder, const char* title)
     AppendString(folder, kPathSize, "\\");
 
     OPENFILENAMEA dialog;
-    ZeroMemory(&dialog, sizeof dialog);
-    dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400A;  // 76: no Windows 2000 fields
-    dialog.hwndOwner = owner;
-    dialog.hInstance = g_module;
-    dialog.lpstrFile = fileName;
-    dialog.nMaxFile = sizeof fileName;
-    dialog.lpstrInitialDir = folder;
-    dialog.lpstrTitle = titleCopy;
-    dialog.Flags = OFN_EXPLORER | OFN_ENABLETEMPLATE | OFN_ENABLEHOOK | OFN_HIDEREADONLY;
-    dialog.lpfnHook = (LPOFNHOOKPROC)OFNHookProc;
-    dialog.lpTemplateName = FIND_DIRECTORY_TEMPLATE;
+    DescribeFolderBrowser(&dialog, owner, folder, fileName, titleCopy);
     GetOpenFileNameA(&dialog);
 
     // After OK the hook has put the accepted folder there; after Cancel it

@@ -185,6 +185,36 @@ TEST_F(Browser, TheComputerViewLeavesTheFolderFieldEmptyAndThePathBufferAlone)
     EXPECT_STREQ(g_pathBuffer, "C:\\APP");
 }
 
+TEST_F(Browser, DescriptionOfTheOpenDialog)
+{
+    char fileName[kPathSize] = {};
+    const char* initialDir = "D:\\DATA\\";
+    const char* title = "Find Directory";
+    OPENFILENAMEA dialog;
+    FillMemory(&dialog, sizeof dialog, 0xA5);
+    DescribeFolderBrowser(&dialog, owner, initialDir, fileName, title);
+    EXPECT_EQ(dialog.lStructSize, 76u);
+    EXPECT_EQ(dialog.hwndOwner, owner);
+    EXPECT_EQ(dialog.hInstance, g_module);
+    EXPECT_EQ(dialog.lpstrFilter, nullptr);
+    EXPECT_EQ(dialog.lpstrCustomFilter, nullptr);
+    EXPECT_EQ(dialog.nMaxCustFilter, 0u);
+    EXPECT_EQ(dialog.nFilterIndex, 0u);
+    EXPECT_EQ(dialog.lpstrFile, fileName);
+    EXPECT_EQ(dialog.nMaxFile, 256u);
+    EXPECT_EQ(dialog.lpstrFileTitle, nullptr);
+    EXPECT_EQ(dialog.nMaxFileTitle, 0u);
+    EXPECT_EQ(dialog.lpstrInitialDir, initialDir);
+    EXPECT_EQ(dialog.lpstrTitle, title);
+    EXPECT_EQ(dialog.Flags, 0x00080064u);
+    EXPECT_EQ(dialog.nFileOffset, 0);
+    EXPECT_EQ(dialog.nFileExtension, 0);
+    EXPECT_EQ(dialog.lpstrDefExt, nullptr);
+    EXPECT_EQ(dialog.lCustData, 0);
+    EXPECT_EQ((void*)dialog.lpfnHook, (void*)OFNHookProc);
+    EXPECT_STREQ(dialog.lpTemplateName, "FINDDIR");
+}
+
 // A stand-in for the Open dialog that answers CDM_GETFOLDERPATH as told, so
 // that the hook meets the answers a real one gives only in rare folders.
 struct FolderAnswer {

@@ -241,6 +241,33 @@ TEST_F(ChooseDialog, CancelRecordsTheRecordedPathNotTheTypedOne)
     }
 }
 
+TEST_F(ChooseDialog, CommandsWithANotificationCodeAreIgnored)
+{
+    // Only code 0 acts: an accelerator's IDOK (code 1), the edit's own
+    // notifications, a double click on Browse.
+    std::string data = Join(d, "DATA");
+    MakeDirs(data);
+    bool open = false;
+    Run({[&](HWND window) {
+             HWND edit = GetDlgItem(window, IDC_SYSDATAPATH_EDIT);
+             SetWindowTextA(edit, data.c_str());
+             SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, 1), 0);
+             SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, 1), 0);
+             SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_SYSDATAPATH_EDIT, EN_CHANGE),
+                          (LPARAM)edit);
+             SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_BROWSE, BN_DOUBLECLICKED),
+                          (LPARAM)GetDlgItem(window, IDC_BROWSE));
+         },
+         [&](HWND window) {
+             open = IsWindowVisible(window) != FALSE;
+             PostClick(window, IDCANCEL);
+         }});
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(driver.boxes.empty());
+    EXPECT_TRUE(script.unexpected.empty());
+    EXPECT_EQ(HandOff(), install + "\r\n");
+}
+
 TEST_F(ChooseDialog, EnterInTheEditIsOk)
 {
     std::string data = Join(d, "DATA");
@@ -259,6 +286,7 @@ TEST_F(ChooseDialog, BrowseFillsTheEditWithTheChosenFolder)
     MakeDirs(other);
     lstrcpyA(g_pathBuffer, install.c_str());  // as GetSysDataPath leaves it
     std::vector<std::string> edits;
+    bool handOffBeforeOk = true;
     auto noteEdit = [&](HWND window) { edits.push_back(ItemText(window, IDC_SYSDATAPATH_EDIT)); };
     // Browse from a typed folder and cancel: the installation directory
     // comes back. Browse, go to SHARED, OK: SHARED. Browse from another
@@ -278,9 +306,11 @@ TEST_F(ChooseDialog, BrowseFillsTheEditWithTheChosenFolder)
          },
          [&](HWND window) {
              noteEdit(window);
+             handOffBeforeOk = Exists(HandOffPath());
              PostClick(window, IDOK);
          }});
     EXPECT_EQ(edits, (std::vector<std::string>{install, shared, shared}));
+    EXPECT_FALSE(handOffBeforeOk);  // browsing records nothing
     EXPECT_EQ(script.Remaining(kBrowserCaption), 0u);
     EXPECT_EQ(HandOff(), shared + "\r\n");
 }
