@@ -484,4 +484,28 @@ TEST(Installation, UpdateWithoutAnythingToWorkOnStillReportsSuccess)
     EXPECT_EQ(ListDir(w.temp), "");
 }
 
+TEST(Installation, UpdateKeepsTheLongestDirectoriesInTheHostsBuffer)
+{
+    // Up to 256 characters (a full host buffer), with or without a trailing
+    // backslash: nothing is written past the buffer, and the host gets its
+    // string back without the backslash.
+    Workstation w;
+    Host host;
+    ASSERT_TRUE(host.loaded());
+    WindowDriver driver;
+    for (size_t length : {254u, 255u, 256u}) {
+        SCOPED_TRACE(length);
+        std::string given = w.root + "\\" + std::string(length - w.root.size() - 1, 'x');
+        std::string installDir = given;
+        EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+        EXPECT_EQ(installDir, given);
+        if (length == 256)
+            continue;  // the host's buffer has no room for a backslash
+        std::string withSeparator = given + "\\";
+        EXPECT_EQ(host.UpdateAppInfo(withSeparator), 1);
+        EXPECT_EQ(withSeparator, given);
+    }
+    EXPECT_EQ(driver.boxes.size(), 0u);
+}
+
 }  // namespace
