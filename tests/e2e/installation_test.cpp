@@ -484,6 +484,27 @@ TEST(Installation, UpdateWithoutAnythingToWorkOnStillReportsSuccess)
     EXPECT_EQ(ListDir(w.temp), "");
 }
 
+TEST(Installation, UpdateWithoutAChosenPathKeepsTheData)
+{
+    // No GetSysDataPath in this process and no hand-off file: where the data
+    // belong is unknown, and the installation's own data stay where they are.
+    Workstation w;
+    WriteEarlierInstallation(w.install, "");
+    DeleteFileA(Join(w.install, "TKW.INI").c_str());
+    Host host;
+    ASSERT_TRUE(host.loaded());
+    WindowDriver driver;
+    std::string installDir = w.install;
+    EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+    EXPECT_EQ(installDir, w.install);
+    ExpectUserDataKept(w.install);
+    for (const std::string& name : ShippedDataFiles())
+        EXPECT_TRUE(Exists(Join(w.install, name))) << name;
+    EXPECT_EQ(ReadFileBytes(Join(w.install, "sqldial.tbl")), kOldDialect);
+    for (const SeenBox& box : driver.boxes)
+        EXPECT_EQ(box.caption, "Tarnwick Installation") << box.text;
+}
+
 TEST(Installation, UpdateKeepsTheLongestDirectoriesInTheHostsBuffer)
 {
     // Up to 256 characters (a full host buffer), with or without a trailing
