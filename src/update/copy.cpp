@@ -36,24 +36,27 @@ int ShowInstallMessage(UINT boxType, const char* message, ...)
 // can never pass for a complete one.
 static bool LzCopyToNewFile(const char* src, const char* target)
 {
+    // A source that can't be opened must count as a failure by itself:
+    // LZCopy answers 0, as for an empty file, when handed the failed open.
     OFSTRUCT sourceInfo;
-    OFSTRUCT targetInfo;
     INT source = LZOpenFileA((LPSTR)src, &sourceInfo, OF_READ);
+    if (source < 0)
+        return false;
+    OFSTRUCT targetInfo;
     INT destination = LZOpenFileA((LPSTR)target, &targetInfo, OF_CREATE);
-    LONG copied = LZCopy(source, destination);
-    if (source >= 0)
+    if (destination < 0) {
         LZClose(source);
-    if (destination >= 0)
-        LZClose(destination);
+        return false;
+    }
+    LONG copied = LZCopy(source, destination);
+    LZClose(source);
+    LZClose(destination);
     // When the target can't be created, LZOpenFileA tries the compressed
     // form of its name (x.tbl -> x.tb_) and may create that instead: such a
-    // copy went to the wrong file and is a failure.
-    bool wrongFile = destination >= 0 && lstrcmpiA(targetInfo.szPathName, target) != 0;
-    if (wrongFile && destination >= 0)
-        DeleteFileA(targetInfo.szPathName);
-    if (copied < 0 || destination < 0 || wrongFile) {
-        if (destination >= 0 && !wrongFile)
-            DeleteFileA(target);
+    // copy went to the wrong file.
+    const char* written = targetInfo.szPathName;
+    if (copied < 0 || lstrcmpiA(written, target) != 0) {
+        DeleteFileA(written);
         return false;
     }
     return true;

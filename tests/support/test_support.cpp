@@ -18,7 +18,11 @@ static std::string ExecutableTag()
 
 std::string Join(const std::string& dir, const std::string& name)
 {
-    if (!dir.empty() && dir.back() == '\\')
+    // The last character, not the last byte: 0x5C may be a trail byte.
+    const char* last = NULL;
+    for (const char* p = dir.c_str(); *p; p = CharNextA(p))
+        last = p;
+    if (last != NULL && *last == '\\' && last + 1 == dir.c_str() + dir.size())
         return dir + name;
     return dir + "\\" + name;
 }
@@ -48,9 +52,12 @@ void RemoveTree(const std::string& path)
 
 void MakeDirs(const std::string& path)
 {
-    for (size_t at = 3; at <= path.size(); ++at)
-        if (at == path.size() || path[at] == '\\')
-            CreateDirectoryA(path.substr(0, at).c_str(), NULL);
+    // Walk by characters: a double-byte character may end in 0x5C.
+    const char* start = path.c_str();
+    for (const char* p = start + 3; *p; p = CharNextA(p))
+        if (*p == '\\')
+            CreateDirectoryA(path.substr(0, p - start).c_str(), NULL);
+    CreateDirectoryA(path.c_str(), NULL);
 }
 
 void FreshDir(const std::string& path)
@@ -118,6 +125,19 @@ void SetReadOnly(const std::string& path, bool readOnly)
     attributes = readOnly ? (attributes | FILE_ATTRIBUTE_READONLY)
                           : (attributes & ~FILE_ATTRIBUTE_READONLY);
     SetFileAttributesA(path.c_str(), attributes);
+}
+
+LockedFile::LockedFile(const std::string& path)
+{
+    handle_ = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, NULL);
+    EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << "can't lock " << path;
+}
+
+LockedFile::~LockedFile()
+{
+    if (handle_ != INVALID_HANDLE_VALUE)
+        CloseHandle(handle_);
 }
 
 std::string ListDir(const std::string& dir)

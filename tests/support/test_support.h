@@ -25,7 +25,22 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);
+// Note: the tests run as root, where Wine lets a read-only file be written;
+// a locked file is the reliable way to make a write fail.
 void SetReadOnly(const std::string& path, bool readOnly);
+
+// Holds `path` open without sharing, as another program using the file
+// would, for as long as it lives.
+class LockedFile {
+public:
+    explicit LockedFile(const std::string& path);
+    ~LockedFile();
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
+
+private:
+    HANDLE handle_;
+};
 // Directory listing (file names only, sorted, lower case).
 std::string ListDir(const std::string& dir);
 

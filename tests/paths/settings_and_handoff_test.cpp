@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "paths/paths.h"
+#include "support/test_support.h"
+
+using namespace testing_support;
+
+namespace {
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { dir_ = ScratchDir('D'); }
+
+    void WriteSettings(const std::string& dir, const std::string& body)
+    {
+        WriteFileBytes(Join(dir, "TKW.INI"), body);
+    }
+
+    std::string Recorded(const std::string& dir)
+    {
+        char out[kPathSize];
+        FillMemory(out, sizeof out, 'x');
+        RecordedSystemDataPath(dir.c_str(), out);
+        return out;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(SettingsFileTest, HasSettingsFileNeedsMoreThanTwoCharactersAndAFile)
+{
+    EXPECT_FALSE(HasSettingsFile(dir_.c_str()));
+    WriteSettings(dir_, "[TKWin]\r\n");
+    EXPECT_TRUE(HasSettingsFile(dir_.c_str()));
+    EXPECT_TRUE(HasSettingsFile((dir_ + "\\").c_str()));  // doubled backslash is harmless
+
+    // D: alone is two characters: false even with D:\TKW.INI present.
+    WriteFileBytes("D:\\TKW.INI", "[TKWin]\r\n");
+    EXPECT_FALSE(HasSettingsFile("D:"));
+    EXPECT_TRUE(HasSettingsFile("D:\\"));
+    DeleteFileA("D:\\TKW.INI");
+
+    // A directory named TKW.INI is not a settings file.
+    std::string other = Join(dir_, "other");
+    MakeDirs(Join(other, "TKW.INI"));
+    EXPECT_FALSE(HasSettingsFile(other.c_str()));
+}
+
+TEST_F(SettingsFileTest, RecordedSystemDataPathIsTheStoredValueOrTheDirectory)
+{
+    EXPECT_EQ(Recorded(dir_), dir_);  // no settings file
+
+    WriteSettings(dir_, "[TKWin]\r\nSystem Data Path=E:\\SHARED\\\r\n");
+    EXPECT_EQ(Recorded(dir_), "E:\\SHARED\\");  // exactly as stored
+
+    WriteSettings(dir_, "[TKWin]\r\nTransient Data Path=E:\\T\\\r\n");
+    EXPECT_EQ(Recorded(dir_), dir_);  // key missing
+
+    WriteSettings(dir_, "[Other]\r\nSystem Data Path=E:\\X\r\n");
+    EXPECT_EQ(Recorded(dir_), dir_);  // other section
+
+    std::string lower = dir_;
+    CharLowerA(&lower[0]);
+    WriteSettings(dir_, "[TKWin]\r\nSystem Data Path=" + lower + "\r\n");
+    EXPECT_EQ(Recorded(dir_), dir_);  // equal but for case: the directory
+
+    EXPECT_EQ(Recorded("D:"), "D:");  // short directories are returned unchanged
+    EXPECT_EQ(Recorded(""), "");
+}
+
+TEST_F(SettingsFileTest, RecordedValueTooLongForItsBufferIsNotUsedAsAPath)
+{
+    // 167 characters fit the profile buffer; 168 would come back cut.
+    std::string fits = "E:\\" + std::string(164, 'f');
+    WriteSettings(dir_, "[TKWin]\r\nSystem Data Path=" + fits + "\r\n");
+    EXPECT_EQ(Recorded(dir_), fits);
+
+    std::string tooLong = "E:\\" + std::string(165, 'g');
+    WriteSettings(dir_, "[TKWin]\r\nSystem Data Path=" + tooLong + "\r\n");
+    EXPECT_EQ(Recorded(dir_), dir_);
+}
+
+TEST_F(SettingsFileTest, LongDirectoryWithoutKeyKeepsItself)
+{
+    // Longer than a profile value may be: the default that comes back cut
+    // must not be taken for a recorded path.
+    std::string longDir = Join(dir_, std::string(180, 'L'));
+    MakeDirs(longDir);
+    WriteSettings(longDir, "[TKWin]\r\n");
+    EXPECT_EQ(Recorded(longDir), longDir);
+}
+
+class HandOffTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        temp_ = IsolateTemp();
+        g_pathBuffer[0] = '\0';
+    }
+    std::string temp_;
+};
+
+TEST_F(HandOffTest, FileLivesInTheTemporaryDirectoryWithADoubledBackslash)
+{
+    char path[kPathSize];
+    ASSERT_TRUE(HandOffFilePath(path));
+    EXPECT_EQ(std::string(path), temp_ + "\\installr.tmp");
+}
+
+TEST_F(HandOffTest, WritesThePathAndCrLfAndReadsItBack)
+{
+    EXPECT_EQ(WriteHandOff("C:\\DATA"), 1);
+    EXPECT_EQ(ReadFileBytes(temp_ + "installr.tmp"), "C:\\DATA\r\n");
+    EXPECT_EQ(ReadHandOff(), 1);
+    EXPECT_STREQ(g_pathBuffer, "C:\\DATA");
+
+    EXPECT_EQ(WriteHandOff("D:\\DATA\\"), 1);  // a trailing backslash is kept
+    EXPECT_EQ(ReadFileBytes(temp_ + "installr.tmp"), "D:\\DATA\\\r\n");
+}
+
+TEST_F(HandOffTest, EmptyPathTruncatesAndReadingKeepsThePathBuffer)
+{
+    ASSERT_EQ(WriteHandOff("C:\\DATA"), 1);
+    EXPECT_EQ(WriteHandOff(""), 0);
+    EXPECT_EQ(ReadFileBytes(temp_ + "installr.tmp"), "");
+    lstrcpyA(g_pathBuffer, "C:\\BEFORE");
+    EXPECT_EQ(ReadHandOff(), 1);
+    EXPECT_STREQ(g_pathBuffer, "C:\\BEFORE");
+}
+
+TEST_F(HandOffTest, MissingFileReadsAsZeroAndKeepsThePathBuffer)
+{
+    lstrcpyA(g_pathBuffer, "C:\\BEFORE");
+    EXPECT_EQ(ReadHandOff(), 0);
+    EXPECT_STREQ(g_pathBuffer, "C:\\BEFORE");
+}
+
+TEST_F(HandOffTest, ReadsOnlyTheFirstLineAndAtMost255Characters)
+{
+    struct Case {
+        std::string content;
+        std::string expected;
+    } cases[] = {
+        {"C:\\ONE\r\nC:\\TWO\r\n", "C:\\ONE"},
+        {"C:\\UNIX\n", "C:\\UNIX"},
+        {"C:\\NOEND", "C:\\NOEND"},
+        {"\r\n", ""},
+        {"C:\\" + std::string(300, 'z') + "\r\n", "C:\\" + std::string(252, 'z')},
+    };
+    for (const Case& c : cases) {
+        WriteFileBytes(temp_ + "installr.tmp", c.content);
+        lstrcpyA(g_pathBuffer, "C:\\BEFORE");
+        EXPECT_EQ(ReadHandOff(), 1);
+        EXPECT_EQ(std::string(g_pathBuffer), c.expected) << c.content.substr(0, 20);
+    }
+}
+
+TEST_F(HandOffTest, UnwritableHandOffFileGivesZero)
+{
+    ASSERT_EQ(WriteHandOff("C:\\OLD"), 1);
+    {
+        LockedFile lock(temp_ + "installr.tmp");
+        EXPECT_EQ(WriteHandOff("C:\\NEW"), 0);
+    }
+    EXPECT_EQ(ReadFileBytes(temp_ + "installr.tmp"), "C:\\OLD\r\n");
+}
+
+TEST_F(HandOffTest, TemporaryDirectoryTooLongOrMissingGivesZero)
+{
+    // A temporary path that does not fit 256 bytes: nothing is written
+    // anywhere, and nothing is read.
+    std::string longTemp = "C:\\" + std::string(250, 't');
+    SetEnvironmentVariableA("TMP", longTemp.c_str());
+    SetEnvironmentVariableA("TEMP", longTemp.c_str());
+    char path[kPathSize];
+    EXPECT_FALSE(HandOffFilePath(path));
+    EXPECT_EQ(WriteHandOff("C:\\DATA"), 0);
+    lstrcpyA(g_pathBuffer, "C:\\BEFORE");
+    EXPECT_EQ(ReadHandOff(), 0);
+    EXPECT_STREQ(g_pathBuffer, "C:\\BEFORE");
+
+    // Fits the temporary path, but not with "\installr.tmp" behind it.
+    std::string nearlyTooLong = "C:\\" + std::string(240, 't');
+    SetEnvironmentVariableA("TMP", nearlyTooLong.c_str());
+    SetEnvironmentVariableA("TEMP", nearlyTooLong.c_str());
+    EXPECT_FALSE(HandOffFilePath(path));
+    EXPECT_EQ(WriteHandOff("C:\\DATA"), 0);
+
+    SetEnvironmentVariableA("TMP", "Q:\\NO\\SUCH\\DIR");
+    SetEnvironmentVariableA("TEMP", "Q:\\NO\\SUCH\\DIR");
+    EXPECT_EQ(WriteHandOff("C:\\DATA"), 0);
+    EXPECT_EQ(ReadHandOff(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,406 @@
+#include <gtest/gtest.h>
+
+#include "paths/paths.h"
+#include "support/test_support.h"
+#include "support/window_driver.h"
+#include "update/update.h"
+
+using namespace testing_support;
+
+namespace {
+
+const char* const kDataSet[] = {"reports.tbl", "saverprt.win", "sqldial.tbl", "unfcdtyp.tbl",
+                                "project.tkw", "projuser.mas", "tkmaster.dat", "sqldial.v62"};
+const char kCopyFailed[] =
+    "The following file \"%s\" could not be copied to the system data path.  "
+    "Contact technical support!";
+
+std::string CopyFailedText(const std::string& source)
+{
+    char text[1024];
+    wsprintfA(text, kCopyFailed, source.c_str());
+    return text;
+}
+
+std::string Lower(std::string s)
+{
+    CharLowerA(&s[0]);
+    return s;
+}
+
+// Directories of one migration: the installation directory on C:, the
+// recorded and the chosen System Data Path on D:, an isolated TMP.
+class MigrationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        IsolateTemp();
+        std::string c = ScratchDir('C');
+        std::string d = ScratchDir('D');
+        install_ = Join(c, "App");
+        recorded_ = Join(d, "Rec");
+        chosen_ = Join(d, "Chosen");
+        MakeDirs(install_);
+        MakeDirs(recorded_);
+        MakeDirs(chosen_);
+        g_pathBuffer[0] = '\0';
+        ClearWindowsDir();
+    }
+    void TearDown() override { ClearWindowsDir(); }
+
+    // Parked data files must not leak from one test into the next.
+    static void ClearWindowsDir()
+    {
+        for (const char* name : kDataSet)
+            DeleteFileA(Join(WindowsDir(), name).c_str());
+        DeleteFileA(Join(WindowsDir(), "TKWUSER.INI").c_str());
+        DeleteFileA(Join(WindowsDir(), "#blp1.dat").c_str());
+    }
+
+    // Every data file, the wildcard groups and TKW.INI, each holding
+    // "<tag>:<name>" so that a test can see where a file came from.
+    static void FillDataFiles(const std::string& dir, const std::string& tag)
+    {
+        for (const char* name : kDataSet)
+            WriteFileBytes(Join(dir, name), tag + ":" + name);
+        WriteFileBytes(Join(dir, "TKWUSER.INI"), tag + ":TKWUSER.INI");
+        WriteFileBytes(Join(dir, "#blp1.dat"), tag + ":#blp1.dat");
+    }
+
+    static bool HoldsDataFilesOf(const std::string& dir, const std::string& tag)
+    {
+        for (const char* name : kDataSet)
+            if (ReadFileBytes(Join(dir, name)) != tag + ":" + name)
+                return false;
+        return ReadFileBytes(Join(dir, "TKWUSER.INI")) == tag + ":TKWUSER.INI" &&
+               ReadFileBytes(Join(dir, "#blp1.dat")) == tag + ":#blp1.dat";
+    }
+
+    static bool HoldsNoDataFiles(const std::string& dir)
+    {
+        for (const char* name : kDataSet)
+            if (Exists(Join(dir, name)))
+                return false;
+        return !Exists(Join(dir, "TKWUSER.INI")) && !Exists(Join(dir, "#blp1.dat"));
+    }
+
+    void RecordSystemDataPath(const std::string& path)
+    {
+        WriteFileBytes(Join(install_, "TKW.INI"),
+                       "[TKWin]\r\nSystem Data Path=" + path + "\r\n");
+    }
+
+    int Migrate(const std::string& installDir, int mode)
+    {
+        lstrcpyA(host_, installDir.c_str());
+        return MigrateDataFiles(host_, mode);
+    }
+
+    std::string install_, recorded_, chosen_;
+    char host_[kPathSize + 1];
+};
+
+// One row of the decision table: the state of the installation, the mode,
+// and where the data files are expected to go.
+struct DecisionCase {
+    const char* name;
+    bool existing;          // TKW.INI in the installation directory
+    bool recordedIsInstall; // it records the installation directory itself
+    bool chosenIsInstall;   // the hand-off file names the installation directory
+    int mode;
+    const char* from;       // "install", "recorded", "windows" or nullptr: nothing moves
+    const char* to;         // "install", "chosen", "windows"
+};
+
+class MigrationDecisionTest : public MigrationTest,
+                              public ::testing::WithParamInterface<DecisionCase> {
+protected:
+    std::string Dir(const std::string& role)
+    {
+        if (role == "install")
+            return install_;
+        if (role == "recorded")
+            return recorded_;
+        if (role == "chosen")
+            return chosen_;
+        return WindowsDir();
+    }
+};
+
+TEST_P(MigrationDecisionTest, MovesByTheDecisionTable)
+{
+    const DecisionCase& c = GetParam();
+    if (c.existing)
+        RecordSystemDataPath(c.recordedIsInstall ? install_ : recorded_);
+    std::string chosen = c.chosenIsInstall ? install_ : chosen_;
+    ASSERT_EQ(WriteHandOff(chosen.c_str()), 1);
+    // Files the host's copy brought would win over those moved back.
+    if (c.to == nullptr || std::string(c.to) != "install")
+        FillDataFiles(install_, "install");
+    if (c.existing && !c.recordedIsInstall)
+        FillDataFiles(recorded_, "recorded");
+    if (c.mode == kUpdateMode && c.from != nullptr && std::string(c.from) == "windows")
+        FillDataFiles(WindowsDir(), "windows");
+
+    WindowDriver driver;
+    int result = Migrate(install_, c.mode);
+
+    EXPECT_TRUE(driver.boxes.empty()) << driver.boxes.front().text;
+    if (c.from == nullptr) {
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(HoldsDataFilesOf(install_, "install"));
+        EXPECT_TRUE(HoldsNoDataFiles(chosen_));
+        return;
+    }
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(HoldsDataFilesOf(Dir(c.to), c.from)) << ListDir(Dir(c.to));
+    EXPECT_TRUE(HoldsNoDataFiles(Dir(c.from))) << ListDir(Dir(c.from));
+    // The settings file is never a data file.
+    if (c.existing)
+        EXPECT_TRUE(Exists(Join(install_, "TKW.INI")));
+    EXPECT_FALSE(Exists(Join(Dir(c.to), "TKW.INI")) && Dir(c.to) != install_);
+}
+
+const DecisionCase kDecisionTable[] = {
+    // Reinstallation into the same directory that keeps its own data: parked
+    // in the Windows directory before the host's copy, brought back after it.
+    {"ParkInWindowsDir", true, true, true, kSelectionMode, "install", "windows"},
+    {"BringBackFromWindowsDir", true, true, true, kUpdateMode, "windows", "install"},
+    // Such an installation given a separate path: moved there at once.
+    {"MoveOwnDataAtSelection", true, true, false, kSelectionMode, "install", "chosen"},
+    {"MoveOwnDataAtUpdate", true, true, false, kUpdateMode, "install", "chosen"},
+    // An installation with a separate path: only update mode moves.
+    {"SeparatePathSelectionKeeps", true, false, false, kSelectionMode, nullptr, nullptr},
+    {"SeparatePathSelectionKeepsWhenInstallChosen", true, false, true, kSelectionMode, nullptr,
+     nullptr},
+    {"SeparatePathMovesToChosen", true, false, false, kUpdateMode, "recorded", "chosen"},
+    {"SeparatePathMovesBackToInstall", true, false, true, kUpdateMode, "recorded", "install"},
+    // A fresh installation: nothing before the copy, then to the chosen path.
+    {"FreshSelectionKeeps", false, true, false, kSelectionMode, nullptr, nullptr},
+    {"FreshSelectionKeepsOwnDir", false, true, true, kSelectionMode, nullptr, nullptr},
+    {"FreshMovesToChosen", false, true, false, kUpdateMode, "install", "chosen"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, MigrationDecisionTest, ::testing::ValuesIn(kDecisionTable),
+                         [](const ::testing::TestParamInfo<DecisionCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(MigrationTest, FreshInstallationKeepingItsDirectoryMovesNothing)
+{
+    ASSERT_EQ(WriteHandOff(install_.c_str()), 1);
+    FillDataFiles(install_, "install");
+    EXPECT_EQ(Migrate(install_, kUpdateMode), 0);
+    EXPECT_TRUE(HoldsDataFilesOf(install_, "install"));
+}
+
+TEST_F(MigrationTest, NormalisesTheHostStringAndThePathBuffer)
+{
+    ASSERT_EQ(WriteHandOff((chosen_ + "\\").c_str()), 1);
+    Migrate(install_, kUpdateMode);
+    EXPECT_EQ(std::string(host_), install_ + "\\");
+    EXPECT_EQ(std::string(g_pathBuffer), chosen_ + "\\");
+
+    ASSERT_EQ(WriteHandOff(chosen_.c_str()), 1);
+    Migrate(install_ + "\\", kUpdateMode);
+    EXPECT_EQ(std::string(host_), install_ + "\\");
+    EXPECT_EQ(std::string(g_pathBuffer), chosen_ + "\\");
+}
+
+TEST_F(MigrationTest, AFileAlreadyInTheDestinationWinsAndTheSourceGoes)
+{
+    ASSERT_EQ(WriteHandOff(chosen_.c_str()), 1);
+    FillDataFiles(install_, "install");
+    WriteFileBytes(Join(chosen_, "reports.tbl"), "chosen:reports.tbl");
+    WriteFileBytes(Join(chosen_, "#blp1.dat"), "chosen:#blp1.dat");
+    EXPECT_EQ(Migrate(install_, kUpdateMode), 1);
+    EXPECT_EQ(ReadFileBytes(Join(chosen_, "reports.tbl")), "chosen:reports.tbl");
+    EXPECT_EQ(ReadFileBytes(Join(chosen_, "#blp1.dat")), "chosen:#blp1.dat");
+    EXPECT_EQ(ReadFileBytes(Join(chosen_, "saverprt.win")), "install:saverprt.win");
+    EXPECT_TRUE(HoldsNoDataFiles(install_));
+}
+
+TEST_F(MigrationTest, WildcardGroupsMoveButTheSettingsFileNever)
+{
+    ASSERT_EQ(WriteHandOff(chosen_.c_str()), 1);
+    // Seen by the directory search through their generated 8.3 names only:
+    // not matches of the groups, so they stay.
+    const char* const stays[] = {"TKW.INI", "tkwuser.inibak", "#blq1.dat", "x#blp1.dat"};
+    const char* const moves[] = {"TKWUSER.INI", "tkwprint.ini", "TKW2.INI", "#blp1.dat",
+                                 "#BLP_report", "#blp.x.y"};
+    for (const char* name : stays)
+        WriteFileBytes(Join(install_, name), name);
+    for (const char* name : moves)
+        WriteFileBytes(Join(install_, name), name);
+    MakeDirs(Join(install_, "#blpdir"));
+
+    EXPECT_EQ(Migrate(install_, kUpdateMode), 1);
+    for (const char* name : stays) {
+        EXPECT_EQ(ReadFileBytes(Join(install_, name)), name);
+        EXPECT_FALSE(Exists(Join(chosen_, name))) << name;
+    }
+    for (const char* name : moves) {
+        EXPECT_FALSE(Exists(Join(install_, name))) << name;
+        EXPECT_EQ(ReadFileBytes(Join(chosen_, name)), name);
+    }
+    EXPECT_TRUE(IsDirectory(Join(install_, "#blpdir")));
+}
+
+TEST_F(MigrationTest, CompressedSourceArrivesExpanded)
+{
+    ASSERT_EQ(WriteHandOff(chosen_.c_str()), 1);
+    CopyFixture("reports.tbl", Join(install_, "reports.tbl"), true);
+    ASSERT_NE(ReadFileBytes(Join(install_, "reports.tbl")), FixtureBytes("reports.tbl"));
+    EXPECT_EQ(Migrate(install_, kUpdateMode), 1);
+    EXPECT_EQ(ReadFileBytes(Join(chosen_, "reports.tbl")), FixtureBytes("reports.tbl"));
+    EXPECT_FALSE(Exists(Join(install_, "reports.tbl")));
+}
+
+TEST_F(MigrationTest, SqlDialectTableIsToppedUpFromTheInstallationInEveryCase)
+{
+    // The recorded path already is the chosen one: nothing moves, but the
+    // chosen path still gets the installation's table, expanded.
+    RecordSystemDataPath(chosen_);
+    ASSERT_EQ(WriteHandOff(chosen_.c_str()), 1);
+    CopyFixture("sqldial.tbl", Join(install_, "sqldial.tbl"), true);
+    EXPECT_EQ(Migrate(install_, kUpdateMode), 0);
+    EXPECT_EQ(ReadFileBytes(Join(chosen_, "sqldial.tbl")), FixtureBytes("sqldial.tbl"));
+    EXPECT_TRUE(Exists(Join(install_, "sqldial.tbl")));  // the installation keeps its own
+
+    // A table the chosen path has already is left as it is.
+    WriteFileBytes(Join(chosen_, "sqldial.tbl"), "edited by users");
+    EXPECT_EQ(Migrate(install_, kUpdateMode), 0);
+    EXPECT_EQ(ReadFileBytes(Join(chosen_, "sqldial.tbl")), "edited by users");
+}
+
+TEST_F(MigrationTest, FailedCopyKeepsTheSourceAndReportsEachFileOnce)
+{
+    // The chosen directory does not exist: every copy fails.
+    std::string missing = Join(chosen_, "Missing");
+    ASSERT_EQ(WriteHandOff(missing.c_str()), 1);
+    FillDataFiles(install_, "install");
+
+    WindowDriver driver;
+    EXPECT_EQ(Migrate(install_, kUpdateMode), 1);
+
+    EXPECT_TRUE(HoldsDataFilesOf(install_, "install"));
+    EXPECT_FALSE(Exists(missing));
+    // Eight data files and two wildcard matches fail; the SQL dialect top-up
+    // tries the table once more.
+    ASSERT_EQ(driver.boxes.size(), 11u);
+    std::string lowerInstall = Lower(install_);
+    EXPECT_EQ(driver.boxes[0].text, CopyFailedText(lowerInstall + "\\reports.tbl"));
+    EXPECT_EQ(driver.boxes[0].caption, "Tarnwick Installation");
+    EXPECT_EQ(driver.boxes[0].style, (UINT)(MB_OK | MB_ICONHAND));
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(driver.boxes[i].text, CopyFailedText(lowerInstall + "\\" + kDataSet[i]));
+    EXPECT_EQ(driver.boxes[10].text, CopyFailedText(install_ + "\\sqldial.tbl"));
+}
+
+TEST_F(MigrationTest, UnreadableSourceIsAFailedCopyAndStays)
+{
+    // A data file in use by another program, and a directory in the place of
+    // one: neither may pass for an empty file whose copy succeeded, or the
+    // source would be deleted and an empty file would take its place.
+    ASSERT_EQ(WriteHandOff(chosen_.c_str()), 1);
+    WriteFileBytes(Join(install_, "reports.tbl"), "install:reports.tbl");
+    MakeDirs(Join(install_, "saverprt.win"));
+    WindowDriver driver;
+    {
+        LockedFile lock(Join(install_, "reports.tbl"));
+        EXPECT_EQ(Migrate(install_, kUpdateMode), 1);
+    }
+    ASSERT_EQ(driver.boxes.size(), 2u);
+    EXPECT_EQ(driver.boxes[0].text, CopyFailedText(Lower(install_) + "\\reports.tbl"));
+    EXPECT_EQ(driver.boxes[1].text, CopyFailedText(Lower(install_) + "\\saverprt.win"));
+    EXPECT_EQ(ReadFileBytes(Join(install_, "reports.tbl")), "install:reports.tbl");
+    EXPECT_TRUE(IsDirectory(Join(install_, "saverprt.win")));
+    EXPECT_EQ(ListDir(chosen_), "");
+}
+
+TEST_F(MigrationTest, DestinationTooLongToNameKeepsTheSource)
+{
+    // 250 characters of chosen path: "\reports.tbl" no longer fits 255.
+    std::string deep = "D:\\" + std::string(247, 'p');
+    ASSERT_EQ(deep.size(), 250u);
+    ASSERT_EQ(WriteHandOff(deep.c_str()), 1);
+    WriteFileBytes(Join(install_, "reports.tbl"), "install:reports.tbl");
+    WindowDriver driver;
+    EXPECT_EQ(Migrate(install_, kUpdateMode), 1);
+    EXPECT_EQ(ReadFileBytes(Join(install_, "reports.tbl")), "install:reports.tbl");
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text, CopyFailedText(Lower(install_) + "\\reports.tbl"));
+}
+
+TEST_F(MigrationTest, PathsBeyondTheLzLibraryLimitFailAsCopies)
+{
+    // The LZ library opens files through OpenFile, which refuses full paths
+    // of 128 characters or more: such a copy fails like any other.
+    std::string deep = Join(chosen_, std::string(120, 'q'));
+    MakeDirs(deep);
+    ASSERT_EQ(WriteHandOff(deep.c_str()), 1);
+    WriteFileBytes(Join(install_, "reports.tbl"), "install:reports.tbl");
+    WindowDriver driver;
+    Migrate(install_, kUpdateMode);
+    EXPECT_EQ(ReadFileBytes(Join(install_, "reports.tbl")), "install:reports.tbl");
+    EXPECT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(ListDir(deep), "");
+}
+
+TEST_F(MigrationTest, InstallationDirectoryOfFullLengthMovesNothing)
+{
+    // 255 characters: no room for the backslash the paths need.
+    std::string full = "C:\\" + std::string(252, 'i');
+    ASSERT_EQ(WriteHandOff(chosen_.c_str()), 1);
+    lstrcpyA(host_, full.c_str());
+    WindowDriver driver;
+    EXPECT_EQ(MigrateDataFiles(host_, kUpdateMode), 0);
+    EXPECT_EQ(std::string(host_), full);
+    EXPECT_TRUE(driver.boxes.empty());
+}
+
+class TemplateTest : public MigrationTest {};
+
+TEST_F(TemplateTest, TemplatesReplaceThoseInTheSystemDataPath)
+{
+    ASSERT_EQ(WriteHandOff(chosen_.c_str()), 1);
+    CopyFixture("vbcode.bas", Join(install_, "vbcode.bas"), true);
+    WriteFileBytes(Join(install_, "standard.vbt"), "new standard");
+    WriteFileBytes(Join(chosen_, "standard.vbt"), "old standard");
+    WriteFileBytes(Join(chosen_, "vbproj.vbt"), "old vbproj");
+    EXPECT_EQ(MoveTemplateFiles((install_ + "\\").c_str()), 1);
+    EXPECT_EQ(ReadFileBytes(Join(chosen_, "vbcode.bas")), FixtureBytes("vbcode.bas"));
+    EXPECT_EQ(ReadFileBytes(Join(chosen_, "standard.vbt")), "new standard");
+    EXPECT_EQ(ReadFileBytes(Join(chosen_, "vbproj.vbt")), "old vbproj");
+    EXPECT_EQ(ListDir(install_), "");
+    EXPECT_EQ(ListDir(chosen_), "standard.vbt vbcode.bas vbproj.vbt");
+}
+
+TEST_F(TemplateTest, SameDirectoryMovesNothing)
+{
+    ASSERT_EQ(WriteHandOff((install_ + "\\").c_str()), 1);
+    WriteFileBytes(Join(install_, "vbcode.bas"), "template");
+    std::string upper = install_;
+    CharUpperA(&upper[0]);
+    EXPECT_EQ(MoveTemplateFiles(upper.c_str()), 0);
+    EXPECT_EQ(ReadFileBytes(Join(install_, "vbcode.bas")), "template");
+}
+
+TEST_F(TemplateTest, TemplateInUseIsLeftWholeAndTheSourceKept)
+{
+    ASSERT_EQ(WriteHandOff(chosen_.c_str()), 1);
+    WriteFileBytes(Join(install_, "vbcode.bas"), "new template");
+    WriteFileBytes(Join(chosen_, "vbcode.bas"), "template in use");
+    WindowDriver driver;
+    {
+        LockedFile lock(Join(chosen_, "vbcode.bas"));
+        EXPECT_EQ(MoveTemplateFiles(install_.c_str()), 1);
+    }
+    EXPECT_EQ(ReadFileBytes(Join(chosen_, "vbcode.bas")), "template in use");
+    EXPECT_EQ(ReadFileBytes(Join(install_, "vbcode.bas")), "new template");
+    EXPECT_EQ(ListDir(chosen_), "vbcode.bas");  // no leftover copy beside it
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text, CopyFailedText(Lower(install_) + "\\vbcode.bas"));
+}
+
+}  // namespace
