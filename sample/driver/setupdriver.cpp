@@ -152,11 +152,19 @@ HWND FindControl(HWND window, int id)
     return search.found;
 }
 
+// A message box: a dialog whose text is a static control with id 0xFFFF (a
+// group box in a dialog of its own may carry that id too, as a button).
 bool IsMessageBoxWindow(HWND window)
 {
     char className[64];
     ClassOf(window, className, sizeof className);
-    return lstrcmpA(className, "#32770") == 0 && GetDlgItem(window, kMessageText) != NULL;
+    if (lstrcmpA(className, "#32770") != 0)
+        return false;
+    HWND text = GetDlgItem(window, kMessageText);
+    if (text == NULL)
+        return false;
+    ClassOf(text, className, sizeof className);
+    return lstrcmpiA(className, "Static") == 0;
 }
 
 // The window as it is on the screen, as a 24-bit bitmap file.
@@ -251,6 +259,24 @@ bool Answer(const char* setting, bool fallback)
     return fallback;
 }
 
+// The Choose System Data Path dialog is answered each time it is enabled
+// again (a question or the browser it owns has closed), at most a few times.
+struct DialogState {
+    HWND window;
+    bool acted;
+    bool browsed;
+    int attempts;
+};
+DialogState g_dialog = {NULL, false, false, 0};
+
+// A window the dialog owns (a question about the typed path, the browser) is
+// being answered: once it is gone, the dialog is answered again.
+void AnsweringForDialog(HWND window)
+{
+    if (g_dialog.window != NULL && GetWindow(window, GW_OWNER) == g_dialog.window)
+        g_dialog.acted = false;
+}
+
 void HandleMessageBox(HWND box)
 {
     LetPaint();
@@ -283,18 +309,10 @@ void HandleMessageBox(HWND box)
         return;
     }
     Note(name, caption, text, answerName);
+    AnsweringForDialog(box);
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
 }
 
-// The Choose System Data Path dialog is answered each time it is enabled
-// again (a question or the browser it owns has closed), at most a few times.
-struct DialogState {
-    HWND window;
-    bool acted;
-    bool browsed;
-    int attempts;
-};
-DialogState g_dialog = {NULL, false, false, 0};
 
 void HandleSystemDataPathDialog(HWND dialog)
 {
@@ -360,6 +378,7 @@ void HandleBrowser(HWND browser)
         return;
     }
     Note("browser", caption, folder, "OK");
+    AnsweringForDialog(browser);
     Click(browser, IDOK);
 }
 
@@ -396,6 +415,20 @@ void HandleSetupWindow(HWND setup)
     Click(setup, IDOK);
 }
 
+// At a timeout: what the setup still shows, for the transcript.
+BOOL CALLBACK RecordStuckWindow(HWND window, LPARAM)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != g_setupProcess || !IsWindowVisible(window))
+        return TRUE;
+    char caption[256];
+    WindowTextOf(window, caption, sizeof caption);
+    Screenshot(window, "still-open");
+    Note("still-open", caption, IsWindowEnabled(window) ? "enabled" : "disabled", "");
+    return TRUE;
+}
+
 BOOL CALLBACK VisitWindow(HWND window, LPARAM)
 {
     DWORD process = 0;
@@ -404,17 +437,17 @@ BOOL CALLBACK VisitWindow(HWND window, LPARAM)
         return TRUE;
     char caption[256];
     WindowTextOf(window, caption, sizeof caption);
-    if (IsMessageBoxWindow(window)) {
-        if (!Tracked(window)) {
-            Track(window);
-            HandleMessageBox(window);
-        }
-    } else if (lstrcmpA(caption, "Choose System Data Path") == 0) {
+    if (lstrcmpA(caption, "Choose System Data Path") == 0) {
         HandleSystemDataPathDialog(window);
     } else if (lstrcmpA(caption, "Find Directory") == 0) {
         if (!Tracked(window)) {
             Track(window);
             HandleBrowser(window);
+        }
+    } else if (IsMessageBoxWindow(window)) {
+        if (!Tracked(window)) {
+            Track(window);
+            HandleMessageBox(window);
         }
     } else if (strncmp(caption, "Tarnwick Setup", 14) == 0) {
         HandleSetupWindow(window);
@@ -439,7 +472,9 @@ bool StartSetup(PROCESS_INFORMATION* process)
     STARTUPINFOA startup;
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;
-    return CreateProcessA(NULL, commandLine, NULL, NULL, FALSE, 0, NULL, NULL, &startup,
+    // Started in C:\ rather than in the build tree, which is where the
+    // browser opens when the folder it is given does not exist yet.
+    return CreateProcessA(NULL, commandLine, NULL, NULL, FALSE, 0, NULL, "C:\\", &startup,
                           process) != 0;
 }
 
@@ -474,6 +509,7 @@ int main(int argc, char** argv)
         }
         if (!g_scenario.interactive && (int)(GetTickCount() - deadline) > 0) {
             Note("timeout", "", "the setup did not finish in time", "stopped");
+            EnumWindows(RecordStuckWindow, 0);
             TerminateProcess(process.hProcess, 90);
             WaitForSingleObject(process.hProcess, 5000);
             exitCode = 90;

@@ -6,9 +6,12 @@
 #   MAKERS    the repository and utility libraries, where built
 cmake_minimum_required(VERSION 3.21)
 
-# Stored LZ-compressed under their plain names; every one of them reaches its
-# final place through one of the library's expanding copies.
-set(COMPRESSED reports.tbl tkmaster.dat vbcode.bas standard.vbt OLTObject.pm w32mkrc.dll)
+# Stored LZ-compressed under their plain names. Only files whose installed
+# form always comes from one of the library's expanding copies qualify: the
+# UML-tool scripts, which are used from the tool's own folder. Data files and
+# templates stay in the installation directory when it is also the System
+# Data Path, so they are shipped plain.
+set(COMPRESSED OLTObject.pm UO_Import_from_Orlimet_product.pm)
 
 set(DATA_FILES reports.tbl saverprt.win sqldial.tbl unfcdtyp.tbl project.tkw projuser.mas
     tkmaster.dat "#blpsamp.rpt")
