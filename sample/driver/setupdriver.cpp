@@ -107,6 +107,16 @@ void Note(const char* kind, const char* caption, const char* text, const char* a
     fflush(out);
 }
 
+// Note() with an answer that names a path.
+void NoteAnswer(const char* kind, const char* caption, const char* text, const char* format,
+                const char* path)
+{
+    char answer[MAX_PATH + 32];
+    _snprintf(answer, sizeof answer, format, path);
+    answer[sizeof answer - 1] = '\0';
+    Note(kind, caption, text, answer);
+}
+
 void WindowTextOf(HWND window, char* out, int size)
 {
     out[0] = '\0';
@@ -356,10 +366,7 @@ void HandleSystemDataPathDialog(HWND dialog)
     SetWindowTextOf(GetDlgItem(dialog, kPathEdit), g_scenario.systemDataPath);
     if (!g_scenario.browse && g_dialog.attempts == 1)
         Screenshot(dialog, "choose-system-data-path");
-    char answer[MAX_PATH + 16];
-    _snprintf(answer, sizeof answer, "typed %s, OK", g_scenario.systemDataPath);
-    answer[sizeof answer - 1] = '\0';
-    Note("dialog", caption, text, answer);
+    NoteAnswer("dialog", caption, text, "typed %s, OK", g_scenario.systemDataPath);
     Click(dialog, IDOK);
 }
 
@@ -408,22 +415,27 @@ void HandleSetupWindow(HWND setup)
         Sleep(200);
     }
     Screenshot(setup, "setup-directory");
-    char answer[MAX_PATH + 16];
-    _snprintf(answer, sizeof answer, "%s, Install", g_scenario.directory);
-    answer[sizeof answer - 1] = '\0';
-    Note("setup", caption, text, answer);
+    NoteAnswer("setup", caption, text, "%s, Install", g_scenario.directory);
     Click(setup, IDOK);
+}
+
+// A visible top-level window of the setup; `caption` receives its caption.
+bool ShownBySetup(HWND window, char* caption, int size)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != g_setupProcess || !IsWindowVisible(window))
+        return false;
+    WindowTextOf(window, caption, size);
+    return true;
 }
 
 // At a timeout: what the setup still shows, for the transcript.
 BOOL CALLBACK RecordStuckWindow(HWND window, LPARAM)
 {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process != g_setupProcess || !IsWindowVisible(window))
-        return TRUE;
     char caption[256];
-    WindowTextOf(window, caption, sizeof caption);
+    if (!ShownBySetup(window, caption, sizeof caption))
+        return TRUE;
     Screenshot(window, "still-open");
     Note("still-open", caption, IsWindowEnabled(window) ? "enabled" : "disabled", "");
     return TRUE;
@@ -431,12 +443,9 @@ BOOL CALLBACK RecordStuckWindow(HWND window, LPARAM)
 
 BOOL CALLBACK VisitWindow(HWND window, LPARAM)
 {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process != g_setupProcess || !IsWindowVisible(window))
-        return TRUE;
     char caption[256];
-    WindowTextOf(window, caption, sizeof caption);
+    if (!ShownBySetup(window, caption, sizeof caption))
+        return TRUE;
     if (lstrcmpA(caption, "Choose System Data Path") == 0) {
         HandleSystemDataPathDialog(window);
     } else if (lstrcmpA(caption, "Find Directory") == 0) {
