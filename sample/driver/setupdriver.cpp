@@ -364,8 +364,9 @@ void HandleSystemDataPathDialog(HWND dialog)
         return;
     }
     SetWindowTextOf(GetDlgItem(dialog, kPathEdit), g_scenario.systemDataPath);
-    if (!g_scenario.browse && g_dialog.attempts == 1)
-        Screenshot(dialog, "choose-system-data-path");
+    Sleep(200);
+    Screenshot(dialog, g_dialog.browsed ? "choose-system-data-path-typed"
+                                        : "choose-system-data-path");
     NoteAnswer("dialog", caption, text, "typed %s, OK", g_scenario.systemDataPath);
     Click(dialog, IDOK);
 }
