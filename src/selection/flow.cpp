@@ -1,12 +1,89 @@
-// GetSysDataPath: settles this installation's System Data Path.
+// GetSysDataPath: settles this installation's System Data Path. One question;
+// on Yes the Choose System Data Path dialog, otherwise the path the
+// installation already records. Then the SQL dialect table is backed up and
+// the data of an existing installation are moved out of the copy's way.
 #include "entry/exports.h"
 #include "entry/module_state.h"
 #include "paths/paths.h"
+#include "resources/resource_ids.h"
+#include "selection/selection.h"
+#include "update/update.h"
+
+static const char kSetupCaption[] = "Setup";
+
+static const char kFreshQuestion[] =
+    "Setup can create a separate data directory, called the System Data Path, where  files "
+    "that are updated can be stored.  By default, system data files are stored in the "
+    "install directory.\n\nDo you wish to create a separate System Data Path ?";
+static const char kExistingQuestionHead[] =
+    "The selected directory contains a copy of the Tarnwick which uses '";
+static const char kExistingQuestionTail[] =
+    "' as the System Data Path.  The System Data Path is used to store files that can be "
+    "modified.\n\nDo you wish to change the System Data Path ?";
+
+static const char kSqlDialectTable[] = "sqldial.tbl";
+static const char kSqlDialectBackup[] = "sqldial.v62";
+
+// The question for an existing installation names the path it records.
+static bool ExistingInstallationQuestion(const char* installDir, char* text)
+{
+    char recorded[kPathSize];
+    RecordedSystemDataPath(installDir, recorded);
+    return CopyString(text, kMessageSize, kExistingQuestionHead) &&
+           AppendString(text, kMessageSize, recorded) &&
+           AppendString(text, kMessageSize, kExistingQuestionTail);
+}
+
+bool AskForSysDataPath(HWND owner, const char* installDir)
+{
+    if (lstrlenA(installDir) < 3)
+        return false;
+    char text[kMessageSize];
+    UINT style = MB_YESNO | MB_ICONQUESTION;
+    if (!HasSettingsFile(installDir)) {
+        CopyString(text, sizeof text, kFreshQuestion);
+    } else {
+        // An installation keeps its choice unless asked otherwise: No is
+        // the default button.
+        style |= MB_DEFBUTTON2;
+        if (!ExistingInstallationQuestion(installDir, text))
+            return false;
+    }
+    return MessageBoxA(owner, text, kSetupCaption, style) == IDYES;
+}
+
+void BackupSqlDialectTable(const char* installDir)
+{
+    // The path the settings file records, not the one chosen in this call:
+    // that is where the users' edited table is.
+    char recorded[kPathSize];
+    RecordedSystemDataPath(installDir, recorded);
+    char table[kPathSize];
+    char backup[kPathSize];
+    if (!JoinPath(table, sizeof table, recorded, kSqlDialectTable) || !PathExists(table))
+        return;
+    if (!JoinPath(backup, sizeof backup, recorded, kSqlDialectBackup))
+        return;
+    if (PathExists(backup))
+        DeleteFileA(backup);
+    MoveFileA(table, backup);
+}
 
 CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
 {
-    (void)owner;
     if (!CopyString(g_pathBuffer, kPathSize, installDir))
         g_pathBuffer[0] = '\0';
-    return 1;
+    INT_PTR dialogResult = 0;
+    if (AskForSysDataPath(owner, installDir)) {
+        // The dialog records the choice itself, on OK and on Cancel.
+        dialogResult = DialogBoxParamA(g_module, MAKEINTRESOURCEA(IDD_CHOOSE_SYSDATAPATH), owner,
+                                       (DLGPROC)SysDlgProc, (LPARAM)installDir);
+    } else {
+        RecordedSystemDataPath(installDir, g_pathBuffer);
+        WriteHandOff(g_pathBuffer);
+    }
+    BackupSqlDialectTable(installDir);
+    MigrateDataFiles(installDir, kSelectionMode);
+    // The dialog always ends with 0; -1 means it could not be created.
+    return dialogResult != 0 ? (CHAR)(dialogResult & 0xFF) : 1;
 }

@@ -3,6 +3,8 @@
 // dialog with directory creation, and the folder browser.
 #include <windows.h>
 
+#include <commdlg.h>
+
 bool AskForSysDataPath(HWND owner, const char* installDir);
 void BackupSqlDialectTable(const char* installDir);
 
@@ -11,3 +13,7 @@ int CreateDirectoryPath(const char* path);
 
 // `folder` is a kPathSize buffer: the starting folder, then the outcome.
 void BrowseForDirectory(HWND owner, char* folder, const char* title);
+// The Open dialog's description for the folder browser: `initialDir`,
+// `fileName` (zero-filled, kPathSize bytes) and `title` are the caller's.
+void DescribeFolderBrowser(OPENFILENAMEA* dialog, HWND owner, const char* initialDir,
+                           char* fileName, const char* title);

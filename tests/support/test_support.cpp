@@ -208,4 +208,17 @@ std::string Inst32DllPath()
     return WindowsPathOf(INST32_DLL_PATH);
 }
 
+std::string TestNameOf(const char* label)
+{
+    std::string name;
+    for (const char* p = label; *p; ++p)
+        name += IsCharAlphaNumericA(*p) && (unsigned char)*p < 0x80 ? *p : '_';
+    return name;
+}
+
+std::string StandinPath(const std::string& name)
+{
+    return WindowsPathOf(INST32_STANDIN_DIR) + "\\" + name;
+}
+
 }  // namespace testing_support

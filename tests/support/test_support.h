@@ -57,7 +57,22 @@ std::string HandOffPath();
 
 // Path of the built INST32.dll, as Windows sees it (Z:\...).
 std::string Inst32DllPath();
+// Path of a built stand-in DLL (kx32.dll, tkutil32_noctor.dll, ...), as
+// Windows sees it.
+std::string StandinPath(const std::string& name);
 // A build-tree path as Windows sees it.
 std::string WindowsPathOf(const std::string& unixPath);
+
+// A test name made of `label`: letters and digits kept, anything else '_'.
+std::string TestNameOf(const char* label);
+// Names the rows of a parameterised test after their `label` field:
+// INSTANTIATE_TEST_SUITE_P(Rows, T, ValuesIn(rows), RowLabel()).
+struct RowLabel {
+    template <class Info>
+    std::string operator()(const Info& info) const
+    {
+        return TestNameOf(info.param.label);
+    }
+};
 
 }  // namespace testing_support

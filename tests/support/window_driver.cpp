@@ -18,6 +18,64 @@ std::string ClassName(HWND window)
     return name;
 }
 
+std::string ItemText(HWND window, int id)
+{
+    return WindowText(GetDlgItem(window, id));
+}
+
+// Deferred actions, keyed by their thread timer. A timer message comes only
+// when a message loop finds nothing else to do.
+static std::vector<std::pair<UINT_PTR, std::function<void()>>> g_later;
+
+static void CALLBACK RunLaterAction(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(NULL, timer);
+    for (size_t i = 0; i < g_later.size(); ++i) {
+        if (g_later[i].first != timer)
+            continue;
+        std::function<void()> action = g_later[i].second;
+        g_later.erase(g_later.begin() + i);
+        action();
+        return;
+    }
+}
+
+void Later(std::function<void()> action)
+{
+    UINT_PTR timer = SetTimer(NULL, 0, 20, RunLaterAction);
+    g_later.emplace_back(timer, action);
+}
+
+// Drops the actions that never ran, so none of them fires in a later test.
+static void CancelLater()
+{
+    for (const auto& pending : g_later)
+        KillTimer(NULL, pending.first);
+    g_later.clear();
+}
+
+struct FindDialogSearch {
+    std::string caption;
+    HWND found;
+};
+
+static BOOL CALLBACK MatchDialog(HWND window, LPARAM lParam)
+{
+    FindDialogSearch* search = (FindDialogSearch*)lParam;
+    if (IsWindowVisible(window) && IsWindowEnabled(window) && WindowText(window) == search->caption) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindDialog(const std::string& caption)
+{
+    FindDialogSearch search = {caption, NULL};
+    EnumThreadWindows(GetCurrentThreadId(), MatchDialog, (LPARAM)&search);
+    return search.found;
+}
+
 bool IsMessageBox(HWND window)
 {
     if (ClassName(window) != "#32770")
@@ -107,6 +165,7 @@ WindowDriver::~WindowDriver()
     if (hook_ != NULL)
         UnhookWindowsHookEx(hook_);
     g_driver = NULL;
+    CancelLater();
 }
 
 void WindowDriver::AnswerBoxes(std::initializer_list<int> answers)
@@ -119,11 +178,34 @@ void WindowDriver::OnDialog(std::function<void(HWND, int)> handler)
     dialogHandler_ = handler;
 }
 
+void WindowDriver::OnMessageBox(std::function<void(HWND, const SeenBox&)> handler)
+{
+    boxHandler_ = handler;
+}
+
 LRESULT CALLBACK WindowDriver::Hook(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code == HCBT_ACTIVATE && g_driver != NULL)
         g_driver->Activated((HWND)wParam);
     return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
+void WindowDriver::AnswerBox(HWND window)
+{
+    SeenBox box = ReadMessageBox(window);
+    if (boxHandler_) {
+        boxes.push_back(box);
+        boxHandler_(window, box);
+        return;
+    }
+    box.answer = answers_.empty() ? kPressEnter : answers_.front();
+    if (!answers_.empty())
+        answers_.pop_front();
+    boxes.push_back(box);
+    if (box.answer == kPressEnter)
+        PostEnter(window);
+    else
+        PostClick(window, box.answer);
 }
 
 void WindowDriver::Activated(HWND window)
@@ -135,15 +217,9 @@ void WindowDriver::Activated(HWND window)
                 return;
         seenDialogs_.push_back(window);
         activations_.push_back(1);
-        SeenBox box = ReadMessageBox(window);
-        box.answer = answers_.empty() ? kPressEnter : answers_.front();
-        if (!answers_.empty())
-            answers_.pop_front();
-        boxes.push_back(box);
-        if (box.answer == kPressEnter)
-            PostEnter(window);
-        else
-            PostClick(window, box.answer);
+        // Read and answered once the box has finished setting itself up:
+        // at activation its default button may not be marked yet.
+        Later([this, window] { AnswerBox(window); });
         return;
     }
     int activation = 0;
@@ -159,6 +235,71 @@ void WindowDriver::Activated(HWND window)
     dialogCaptions.push_back(WindowText(window));
     if (dialogHandler_)
         dialogHandler_(window, activation);
+}
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+void DialogScript::On(const std::string& caption, std::vector<Step> steps)
+{
+    Dialog dialog;
+    dialog.caption = caption;
+    dialog.steps = steps;
+    dialogs_.push_back(dialog);
+}
+
+void DialogScript::Attach(WindowDriver& driver)
+{
+    driver.OnDialog([this](HWND window, int) { Activated(window); });
+}
+
+size_t DialogScript::Remaining(const std::string& caption) const
+{
+    size_t remaining = 0;
+    for (const Dialog& dialog : dialogs_)
+        if (dialog.caption == caption)
+            remaining += dialog.steps.size() - dialog.next;
+    return remaining;
+}
+
+void DialogScript::Activated(HWND window)
+{
+    if (ClassName(window) != "#32770")
+        return;  // the host's own windows, active again when a dialog closes
+    for (const Dialog& dialog : dialogs_)
+        if (dialog.window == window)
+            return;  // already driven: active again after a box closed
+    std::string caption = WindowText(window);
+    for (size_t i = 0; i < dialogs_.size(); ++i) {
+        if (dialogs_[i].caption != caption || dialogs_[i].window != NULL)
+            continue;
+        dialogs_[i].window = window;
+        Later([this, i] { RunNext(i); });
+        return;
+    }
+    unexpected.push_back(caption);
+    PostClick(window, IDCANCEL);
+}
+
+void DialogScript::RunNext(size_t index)
+{
+    Dialog& dialog = dialogs_[index];
+    HWND window = dialog.window;
+    if (!IsWindow(window) || !IsWindowVisible(window))
+        return;  // closed
+    if (!IsWindowEnabled(window)) {
+        Later([this, index] { RunNext(index); });  // a box or dialog is over it
+        return;
+    }
+    if (dialog.next == dialog.steps.size()) {
+        unexpected.push_back(dialog.caption + " (still open after its last step)");
+        PostClick(window, IDCANCEL);
+        return;
+    }
+    Step step = dialog.steps[dialog.next++];
+    step(window);
+    Later([this, index] { RunNext(index); });
 }
 
 }  // namespace testing_support

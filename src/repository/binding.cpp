@@ -1,0 +1,209 @@
+// Binding the product's repository library (kx32.dll) and utility library
+// (tkutil32.dll) from the installation directory, around one session object
+// and a staged copy of the database engine.
+#include "entry/module_state.h"
+
+#include <lzexpand.h>
+
+#include "paths/paths.h"
+#include "repository/repository.h"
+
+static const char kRepositoryLibrary[] = "kx32.dll";
+static const char kUtilityLibrary[] = "tkutil32.dll";
+static const char* const kStagedFiles[] = {"kw32.dll", "w32mkde.exe", "w32mkrc.dll"};
+static const char kEngine[] = "Btrieve///////";
+
+static const char kSessionConstructorName[] = "??0TKUSESSION@@QAE@XZ";
+static const char kSessionDestructorName[] = "??1TKUSESSION@@QAE@XZ";
+
+int WINAPI InitCallback()
+{
+    return 1;
+}
+
+// out (kLibraryPathSize bytes) = installDir\name; false when it does not fit,
+// so that a cut path never loads some other library.
+static bool LibraryPath(char* out, const char* installDir, const char* name)
+{
+    return JoinPath(out, kLibraryPathSize, installDir, name);
+}
+
+static FARPROC Resolve(HMODULE library, const char* name)
+{
+    return GetProcAddress(library, name);
+}
+
+static void ReleaseUtilityLibrary()
+{
+    FreeLibrary(g_utilityLibrary);
+    g_utilityLibrary = NULL;
+    g_sessionConstructor = NULL;
+    g_sessionDestructor = NULL;
+}
+
+int InitUtilDLL(const char* installDir)
+{
+    if (g_utilityLibrary != NULL)
+        return 1;  // the session is alive already
+    char path[kLibraryPathSize];
+    if (!LibraryPath(path, installDir, kUtilityLibrary))
+        return 0;
+    g_utilityLibrary = LoadLibraryA(path);
+    if (g_utilityLibrary == NULL)
+        return 0;
+    g_sessionConstructor = (SessionMemberProc)(void*)Resolve(g_utilityLibrary, kSessionConstructorName);
+    g_sessionDestructor = (SessionMemberProc)(void*)Resolve(g_utilityLibrary, kSessionDestructorName);
+    // Without its destructor a session could never be ended: such a library
+    // is as unusable as one without the constructor.
+    if (g_sessionConstructor == NULL || g_sessionDestructor == NULL) {
+        ReleaseUtilityLibrary();
+        return 0;
+    }
+    g_sessionConstructor(g_session);
+    return 1;
+}
+
+// The session ends and the utility library goes.
+static void EndSession()
+{
+    if (g_utilityLibrary == NULL)
+        return;
+    g_sessionDestructor(g_session);
+    ReleaseUtilityLibrary();
+}
+
+static void ClearRepositoryEntryPoints()
+{
+    g_KXInit = NULL;
+    g_KXOpenProjectFile = NULL;
+    g_KXCloseProjectFile = NULL;
+    g_KXProjectRecOp = NULL;
+    g_KXReadProjectInfoFile = NULL;
+    g_KXStop = NULL;
+}
+
+static void ReleaseRepositoryLibrary()
+{
+    FreeLibrary(g_repositoryLibrary);
+    g_repositoryLibrary = NULL;
+    ClearRepositoryEntryPoints();
+}
+
+// Looks the six entry points up in order; true when every one was found.
+static bool ResolveRepositoryEntryPoints()
+{
+    HMODULE library = g_repositoryLibrary;
+    g_KXInit = (KXInitProc)(void*)Resolve(library, "?KXInit@@YGHPADP6GHXZ@Z");
+    g_KXOpenProjectFile =
+        (KXOpenProjectFileProc)(void*)Resolve(library, "?KXOpenProjectFile@@YGPAXPBD@Z");
+    g_KXCloseProjectFile =
+        (KXCloseProjectFileProc)(void*)Resolve(library, "?KXCloseProjectFile@@YGHPAX@Z");
+    g_KXProjectRecOp =
+        (KXProjectRecOpProc)(void*)Resolve(library, "?KXProjectRecOp@@YGHPAXHPAUKXPROJREC@@@Z");
+    g_KXReadProjectInfoFile = (KXReadProjectInfoFileProc)(void*)Resolve(
+        library, "?KXReadProjectInfoFile@@YGHPAUKXPROJREC@@@Z");
+    g_KXStop = (KXStopProc)(void*)Resolve(library, "?KXStop@@YGXXZ");
+    return g_KXInit != NULL && g_KXOpenProjectFile != NULL && g_KXCloseProjectFile != NULL &&
+           g_KXProjectRecOp != NULL && g_KXReadProjectInfoFile != NULL && g_KXStop != NULL;
+}
+
+int InitKXDLL(const char* installDir)
+{
+    if (g_repositoryLibrary != NULL)
+        return 1;
+    if (!InitUtilDLL(installDir))
+        return 0;
+    // The repository library's path is shorter than the utility library's,
+    // which fitted; checked all the same before anything is staged.
+    char path[kLibraryPathSize];
+    if (!LibraryPath(path, installDir, kRepositoryLibrary))
+        return 0;
+    for (int i = 0; i < (int)(sizeof kStagedFiles / sizeof kStagedFiles[0]); ++i)
+        CopyToWinDir(installDir, kStagedFiles[i]);
+    g_repositoryLibrary = LoadLibraryA(path);
+    if (g_repositoryLibrary == NULL)
+        return 0;  // the session stays alive for a later attempt
+    if (!ResolveRepositoryEntryPoints()) {
+        // A library that lacks an entry point can't be driven: nothing is
+        // ever called through a null pointer, and all that was bound goes.
+        ReleaseRepositoryLibrary();
+        EndSession();
+        return 0;
+    }
+    char engine[sizeof kEngine];
+    CopyString(engine, sizeof engine, kEngine);
+    g_KXInit(engine, InitCallback);
+    return 1;
+}
+
+void ExitKXDLL()
+{
+    if (g_repositoryLibrary != NULL) {
+        g_KXStop();
+        ReleaseRepositoryLibrary();
+    }
+    EndSession();
+}
+
+// True when `path` does not exist or can be opened for writing now.
+static bool CanBeWritten(const char* path)
+{
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
+    CloseHandle(file);
+    return true;
+}
+
+// Opens `path` for writing through the LZ library. When the file itself
+// can't be opened, the LZ library goes on to the compressed form of its name
+// (w32mkrc.dll -> w32mkrc.dl_) and would create or truncate that: a busy
+// target is therefore left alone before the LZ library sees it, and should it
+// still end up on the other name, that file is removed again. Either way the
+// engine file that is in use stays as it was.
+static INT OpenTarget(const char* path)
+{
+    // The platform reports the file it opened by its full path name.
+    char fullPath[kPathSize];
+    DWORD length = GetFullPathNameA(path, sizeof fullPath, fullPath, NULL);
+    if (length == 0 || length >= sizeof fullPath || !CanBeWritten(path))
+        return -1;
+    OFSTRUCT info;
+    INT target = LZOpenFileA((LPSTR)path, &info, OF_CREATE);
+    if (target >= 0 && lstrcmpiA(info.szPathName, fullPath) != 0) {
+        LZClose(target);
+        DeleteFileA(info.szPathName);
+        return -1;
+    }
+    return target;
+}
+
+bool StageFile(const char* installDir, const char* targetDir, const char* fileName)
+{
+    char from[kPathSize];
+    char to[kPathSize];
+    if (!JoinPath(from, sizeof from, installDir, fileName) ||
+        !JoinPath(to, sizeof to, targetDir, fileName))
+        return false;
+    OFSTRUCT info;
+    INT source = LZOpenFileA(from, &info, OF_READ);
+    if (source < 0)
+        return false;
+    INT target = OpenTarget(to);
+    if (target < 0) {
+        LZClose(source);
+        return false;
+    }
+    LONG copied = LZCopy(source, target);
+    LZClose(source);
+    LZClose(target);
+    return copied >= 0;
+}
+
+void CopyToWinDir(const char* installDir, const char* fileName)
+{
+    char windowsDir[kPathSize];
+    if (WindowsDirectory(windowsDir))
+        StageFile(installDir, windowsDir, fileName);
+}
