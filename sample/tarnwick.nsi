@@ -47,7 +47,9 @@ Page instfiles
 ; Leaves the result in $0 and the directory string as the library left it
 ; in $1.
 !macro CallInst32 EXPORT OWNER
-  System::Call '*(&t${INSTDIR_BUFFER} "$INSTDIR") p .r2'
+  ; Passed through a register, so that no character of the path is parsed.
+  StrCpy $3 $INSTDIR
+  System::Call '*(&t${INSTDIR_BUFFER} r3) p .r2'
   System::Call '$PLUGINSDIR\INST32.dll::${EXPORT}(p ${OWNER}, t "Tarnwick", t "6.3", p r2, t "") i .r0'
   IntOp $0 $0 & 0xFF
   System::Call '*$2(&t${INSTDIR_BUFFER} .r1)'
