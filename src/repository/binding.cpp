@@ -10,7 +10,10 @@
 
 static const char kRepositoryLibrary[] = "kx32.dll";
 static const char kUtilityLibrary[] = "tkutil32.dll";
-static const char* const kStagedFiles[] = {"kw32.dll", "w32mkde.exe", "w32mkrc.dll"};
+// Staged in the Windows directory for the repository library's lifetime;
+// the clean-up removes them again in this order.
+const char* const kStagedEngineFiles[] = {"kw32.dll", "w32mkde.exe", "w32mkrc.dll"};
+const int kStagedEngineFileCount = sizeof kStagedEngineFiles / sizeof kStagedEngineFiles[0];
 static const char kEngine[] = "Btrieve///////";
 
 static const char kSessionConstructorName[] = "??0TKUSESSION@@QAE@XZ";
@@ -118,8 +121,8 @@ int InitKXDLL(const char* installDir)
     char path[kLibraryPathSize];
     if (!LibraryPath(path, installDir, kRepositoryLibrary))
         return 0;
-    for (int i = 0; i < (int)(sizeof kStagedFiles / sizeof kStagedFiles[0]); ++i)
-        CopyToWinDir(installDir, kStagedFiles[i]);
+    for (int i = 0; i < kStagedEngineFileCount; ++i)
+        CopyToWinDir(installDir, kStagedEngineFiles[i]);
     g_repositoryLibrary = LoadLibraryA(path);
     if (g_repositoryLibrary == NULL)
         return 0;  // the session stays alive for a later attempt

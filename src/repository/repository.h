@@ -15,6 +15,10 @@ const int kFindProject = 110;
 const int kRewriteProject = 160;
 const int kAddProject = 170;
 
+// The engine files staged into the Windows directory, in order.
+extern const char* const kStagedEngineFiles[];
+extern const int kStagedEngineFileCount;
+
 int InitKXDLL(const char* installDir);
 void ExitKXDLL();
 int InitUtilDLL(const char* installDir);

@@ -4,12 +4,8 @@
 // directory are removed.
 #include "entry/module_state.h"
 #include "paths/paths.h"
+#include "repository/repository.h"
 #include "update/update.h"
-
-// Staged for the repository library in the Windows directory, in the order
-// they are removed.
-static const char* const kStagedFiles[] = {"kw32.dll", "w32mkde.exe", "w32mkrc.dll"};
-static const int kStagedFileCount = sizeof kStagedFiles / sizeof kStagedFiles[0];
 
 // Identifies the file at `path` by volume and file index; false when it
 // can't be opened.
@@ -79,10 +75,10 @@ static int DeleteStagedFiles()
     if (!WindowsDirectory(windowsDir))
         return HFILE_ERROR;
     int result = HFILE_ERROR;
-    for (int i = 0; i < kStagedFileCount; ++i) {
+    for (int i = 0; i < kStagedEngineFileCount; ++i) {
         char staged[kPathSize];
         OFSTRUCT info;
-        result = JoinPath(staged, sizeof staged, windowsDir, kStagedFiles[i])
+        result = JoinPath(staged, sizeof staged, windowsDir, kStagedEngineFiles[i])
                      ? OpenFile(staged, &info, OF_DELETE)
                      : HFILE_ERROR;
     }

@@ -112,8 +112,15 @@ int MigrateDataFiles(char* installDir, int mode)
     RecordedSystemDataPath(installDir, recorded);
     ReadHandOff();
     char* chosen = g_pathBuffer;
-    if (!NormaliseDirectory(installDir) || !NormaliseDirectory(recorded) ||
-        !NormaliseDirectory(chosen))
+    // The host's string gets its trailing backslash whatever follows: the
+    // later steps of an update rely on it.
+    if (!NormaliseDirectory(installDir))
+        return 0;
+    // Without a hand-off file a freshly loaded library knows of no chosen
+    // path; "\" (the current drive's root) is no place for the data files.
+    if (chosen[0] == '\0')
+        return 0;
+    if (!NormaliseDirectory(recorded) || !NormaliseDirectory(chosen))
         return 0;
 
     bool recordedIsInstallDir = lstrcmpiA(recorded, installDir) == 0;
@@ -148,6 +155,8 @@ int MigrateDataFiles(char* installDir, int mode)
 int MoveTemplateFiles(const char* installDir)
 {
     ReadHandOff();
+    if (g_pathBuffer[0] == '\0')
+        return 0;  // no chosen path: the templates stay where the host put them
     char dst[kPathSize];
     char src[kPathSize];
     CopyString(dst, sizeof dst, g_pathBuffer);

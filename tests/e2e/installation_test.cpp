@@ -501,8 +501,9 @@ TEST(Installation, UpdateWithoutAChosenPathKeepsTheData)
     for (const std::string& name : ShippedDataFiles())
         EXPECT_TRUE(Exists(Join(w.install, name))) << name;
     EXPECT_EQ(ReadFileBytes(Join(w.install, "sqldial.tbl")), kOldDialect);
+    // Nothing is tried: no copy to the current drive's root, no message.
     for (const SeenBox& box : driver.boxes)
-        EXPECT_EQ(box.caption, "Tarnwick Installation") << box.text;
+        ADD_FAILURE() << box.caption << ": " << box.text;
 }
 
 TEST(Installation, UpdateKeepsTheLongestDirectoriesInTheHostsBuffer)

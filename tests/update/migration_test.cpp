@@ -404,3 +404,21 @@ TEST_F(TemplateTest, TemplateInUseIsLeftWholeAndTheSourceKept)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MigrationTest, NoChosenPathMovesNothingButStillNormalisesTheHostString)
+{
+    // A freshly loaded library with no hand-off file: nothing was chosen.
+    FillDataFiles(install_, "install");
+    WriteFileBytes(Join(install_, "vbcode.bas"), "template");
+    WindowDriver driver;
+    EXPECT_EQ(Migrate(install_, kUpdateMode), 0);
+    EXPECT_EQ(std::string(host_), install_ + "\\");
+    EXPECT_EQ(MoveTemplateFiles(host_), 0);
+    EXPECT_TRUE(HoldsDataFilesOf(install_, "install"));
+    EXPECT_EQ(ReadFileBytes(Join(install_, "vbcode.bas")), "template");
+    EXPECT_TRUE(driver.boxes.empty());
+}
+
+}  // namespace
