@@ -13,8 +13,10 @@ cmake_minimum_required(VERSION 3.21)
 # Data Path, so they are shipped plain.
 set(COMPRESSED OLTObject.pm UO_Import_from_Orlimet_product.pm)
 
-set(DATA_FILES reports.tbl saverprt.win sqldial.tbl unfcdtyp.tbl project.tkw projuser.mas
-    tkmaster.dat "#blpsamp.rpt")
+# Only the tables the product ships: the project lists, the master data and
+# the #blp files are made by the person using Tarnwick, and a setup that
+# shipped them would overwrite that person's own during a reinstallation.
+set(DATA_FILES reports.tbl saverprt.win sqldial.tbl unfcdtyp.tbl)
 set(TEMPLATE_FILES vbtabst.frx vbcntrls.vbt vbcode.bas vbmdiwin.frx vbmdiwin.vbt vbproj.vbt
     vbrline.frx vbrline.vbt vbtabns.frx vbtabns.vbt standard.vbt vbtabst.vbt)
 
