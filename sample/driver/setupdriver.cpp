@@ -341,7 +341,13 @@ void HandleSystemDataPathDialog(HWND dialog)
     g_dialog.acted = true;
     LetPaint();
     char caption[256], text[kText];
+    // Accepting a path closes the dialog just after its question box: one
+    // that is gone by now has taken its answer and needs no other.
+    if (!IsWindow(dialog) || !IsWindowVisible(dialog))
+        return;
     WindowTextOf(dialog, caption, sizeof caption);
+    if (caption[0] == '\0')
+        return;
     WindowTextOf(GetDlgItem(dialog, kPathEdit), text, sizeof text);
     if (g_scenario.interactive) {
         if (g_dialog.attempts++ == 0) {
