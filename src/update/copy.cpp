@@ -99,6 +99,17 @@ void ShowCopyFailure(const char* src)
     ShowInstallMessage(MB_ICONHAND, MAKEINTRESOURCEA(IDS_COPY_FAILED), src);
 }
 
+bool NameFileCopy(const char* srcDir, const char* dstDir, const char* name, char* from,
+                  char* to)
+{
+    if (!JoinPath(from, kPathSize, srcDir, name) || !PathExists(from))
+        return false;
+    if (JoinPath(to, kPathSize, dstDir, name))
+        return true;
+    ShowCopyFailure(from);  // the destination can't even be named
+    return false;
+}
+
 bool CopyFileExpanding(const char* src, const char* dst)
 {
     bool copied = PathExists(dst) ? ReplaceWithCopy(src, dst) : LzCopyToNewFile(src, dst);

@@ -36,12 +36,8 @@ static void MoveDataFile(const char* src, const char* dst, const char* name)
 {
     char from[kPathSize];
     char to[kPathSize];
-    if (!JoinPath(from, sizeof from, src, name) || !PathExists(from))
+    if (!NameFileCopy(src, dst, name, from, to))
         return;
-    if (!JoinPath(to, sizeof to, dst, name)) {
-        ShowCopyFailure(from);  // the destination can't even be named
-        return;
-    }
     if (!PathExists(to) && !CopyFileExpanding(from, to))
         return;
     if (PathExists(to))
@@ -74,13 +70,7 @@ static void TopUpSqlDialectTable(const char* installDir, const char* dst)
 {
     char from[kPathSize];
     char to[kPathSize];
-    if (!JoinPath(from, sizeof from, installDir, kSqlDialectTable) || !PathExists(from))
-        return;
-    if (!JoinPath(to, sizeof to, dst, kSqlDialectTable)) {
-        ShowCopyFailure(from);
-        return;
-    }
-    if (!PathExists(to))
+    if (NameFileCopy(installDir, dst, kSqlDialectTable, from, to) && !PathExists(to))
         CopyFileExpanding(from, to);
 }
 
@@ -171,14 +161,9 @@ int MoveTemplateFiles(const char* installDir)
     for (int i = 0; i < kTemplateFileCount; ++i) {
         char from[kPathSize];
         char to[kPathSize];
-        if (!JoinPath(from, sizeof from, src, kTemplateFiles[i]) || !PathExists(from))
-            continue;
-        if (!JoinPath(to, sizeof to, dst, kTemplateFiles[i])) {
-            ShowCopyFailure(from);
-            continue;
-        }
         // A template always replaces the one in the System Data Path.
-        if (CopyFileExpanding(from, to) && PathExists(to))
+        if (NameFileCopy(src, dst, kTemplateFiles[i], from, to) && CopyFileExpanding(from, to) &&
+            PathExists(to))
             DeleteFileA(from);
     }
     return 1;

@@ -43,14 +43,9 @@ int InstallUmlToolScripts(const char* installDir)
     for (int i = 0; i < kUmlScriptCount; ++i) {
         char from[kPathSize];
         char to[kPathSize];
-        if (!JoinPath(from, sizeof from, sourceDir, kUmlScripts[i]) || !PathExists(from))
-            continue;
-        if (!JoinPath(to, sizeof to, scriptDir, kUmlScripts[i])) {
-            ShowCopyFailure(from);  // the destination can't even be named
-            continue;
-        }
         // The script stays in the installation directory.
-        CopyFileExpanding(from, to);
+        if (NameFileCopy(sourceDir, scriptDir, kUmlScripts[i], from, to))
+            CopyFileExpanding(from, to);
     }
     return 1;
 }

@@ -28,6 +28,11 @@ bool CopyFileExpanding(const char* src, const char* dst);
 int ShowInstallMessage(UINT boxType, const char* message, ...);
 // Message 213 with the stop icon, naming the source that could not be copied.
 void ShowCopyFailure(const char* src);
+// Names one file's copy: from = srcDir\name, to = dstDir\name (kPathSize
+// buffers). False when there is nothing to copy (no such source) or when the
+// destination can't be named, which is reported as a failed copy.
+bool NameFileCopy(const char* srcDir, const char* dstDir, const char* name, char* from,
+                  char* to);
 
 // True when `name` (a file name as the directory search returned it) really
 // matches `pattern`: the search also matches generated 8.3 names.

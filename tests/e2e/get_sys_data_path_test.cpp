@@ -7,6 +7,7 @@
 #include <dlgs.h>
 
 #include "support/host.h"
+#include "support/messages.h"
 #include "support/test_support.h"
 #include "support/window_driver.h"
 
@@ -64,14 +65,10 @@ TEST_F(GetSysDataPathExport, ANewPathForAnInstallationKeepingItsDataAtHome)
 
     ASSERT_EQ(driver.boxes.size(), 2u);
     EXPECT_EQ(driver.boxes[0].text,
-              "The selected directory contains a copy of the Tarnwick which uses '" + install +
-                  "' as the System Data Path.  The System Data Path is used to store files that "
-                  "can be modified.\n\nDo you wish to change the System Data Path ?");
+              ExistingInstallationQuestion(install));
     EXPECT_EQ(driver.boxes[0].style, (UINT)(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
     EXPECT_EQ(driver.boxes[0].owner, owner);
-    EXPECT_EQ(driver.boxes[1].text, "The directory:\n\n" + chosen +
-                                        "\n\ndoes not exist. Do you want the directory to be "
-                                        "created?");
+    EXPECT_EQ(driver.boxes[1].text, CreateQuestionText(chosen));
     EXPECT_EQ(shown, install);
     EXPECT_EQ(dir, install + "\\");
     EXPECT_EQ(ReadFileBytes(HandOffPath()), chosen + "\r\n");

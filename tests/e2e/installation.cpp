@@ -290,18 +290,4 @@ void ChoosePathInDialog(WindowDriver& driver, const std::string& path)
     });
 }
 
-std::string FreshInstallationQuestion()
-{
-    return "Setup can create a separate data directory, called the System Data Path, where  "
-           "files that are updated can be stored.  By default, system data files are stored in "
-           "the install directory.\n\nDo you wish to create a separate System Data Path ?";
-}
-
-std::string ExistingInstallationQuestion(const std::string& recorded)
-{
-    return "The selected directory contains a copy of the Tarnwick which uses '" + recorded +
-           "' as the System Data Path.  The System Data Path is used to store files that can be "
-           "modified.\n\nDo you wish to change the System Data Path ?";
-}
-
 }  // namespace testing_support

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/window_driver.h"
+#include "support/messages.h"
 
 namespace testing_support {
 
@@ -78,7 +79,5 @@ struct Workstation {
 void ChoosePathInDialog(WindowDriver& driver, const std::string& path);
 
 // The texts of the two questions GetSysDataPath asks.
-std::string FreshInstallationQuestion();
-std::string ExistingInstallationQuestion(const std::string& recorded);
 
 }  // namespace testing_support

@@ -452,9 +452,7 @@ TEST(Installation, ReportsEachScriptTheUmlToolCanNotTake)
     for (int i = 0; i < 3; ++i) {
         const SeenBox& box = driver.boxes[1 + i];
         EXPECT_EQ(box.caption, "Tarnwick Installation");
-        EXPECT_EQ(box.text, "The following file \"" + source + scripts[i] +
-                                "\" could not be copied to the system data path.  Contact "
-                                "technical support!");
+        EXPECT_EQ(box.text, CopyFailedText(source + scripts[i]));
         EXPECT_EQ(box.style, (UINT)(MB_OK | MB_ICONHAND));
     }
     EXPECT_EQ(Tree(w.tool), "gddatabase\\ gddatabase\\methods\\");

@@ -4,19 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "paths/paths.h"
+#include "support/dbcs.h"
 
 namespace {
-
-// Shift-JIS characters whose trail byte is 0x5C.
-#define HYOU "\x95\x5c"  // a table
-#define SO "\x83\x5c"
 
 class Dbcs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (GetACP() != 932)
-            GTEST_SKIP() << "needs code page 932";
+        SKIP_UNLESS_CODE_PAGE_932();
     }
 };
 
@@ -28,12 +24,12 @@ struct Case {
 TEST_F(Dbcs, TrimTrailingSeparatorNeverCutsInsideACharacter)
 {
     const Case cases[] = {
-        {"C:\\" HYOU, "C:\\" HYOU},
-        {"C:\\" HYOU "\\", "C:\\" HYOU},
-        {"C:\\DATA" SO, "C:\\DATA" SO},
-        {"C:\\" SO "\\" HYOU "\\<ROOT>", "C:\\" SO "\\" HYOU},
-        {"C:\\" HYOU "\\" SO, "C:\\" HYOU "\\" SO},
-        {HYOU, HYOU},
+        {"C:\\" DBCS_HYOU, "C:\\" DBCS_HYOU},
+        {"C:\\" DBCS_HYOU "\\", "C:\\" DBCS_HYOU},
+        {"C:\\DATA" DBCS_SO, "C:\\DATA" DBCS_SO},
+        {"C:\\" DBCS_SO "\\" DBCS_HYOU "\\<ROOT>", "C:\\" DBCS_SO "\\" DBCS_HYOU},
+        {"C:\\" DBCS_HYOU "\\" DBCS_SO, "C:\\" DBCS_HYOU "\\" DBCS_SO},
+        {DBCS_HYOU, DBCS_HYOU},
     };
     for (const Case& c : cases) {
         char dir[kPathSize];
@@ -46,9 +42,9 @@ TEST_F(Dbcs, TrimTrailingSeparatorNeverCutsInsideACharacter)
 TEST_F(Dbcs, EnsureTrailingSeparatorAppendsAfterATrailByte5C)
 {
     const Case cases[] = {
-        {"C:\\" HYOU, "C:\\" HYOU "\\"},
-        {"C:\\" HYOU "\\", "C:\\" HYOU "\\"},
-        {"D:\\" SO SO, "D:\\" SO SO "\\"},
+        {"C:\\" DBCS_HYOU, "C:\\" DBCS_HYOU "\\"},
+        {"C:\\" DBCS_HYOU "\\", "C:\\" DBCS_HYOU "\\"},
+        {"D:\\" DBCS_SO DBCS_SO, "D:\\" DBCS_SO DBCS_SO "\\"},
     };
     for (const Case& c : cases) {
         char dir[kPathSize];
@@ -57,14 +53,14 @@ TEST_F(Dbcs, EnsureTrailingSeparatorAppendsAfterATrailByte5C)
         EXPECT_STREQ(dir, c.expected) << c.input;
         EXPECT_TRUE(EndsWithSeparator(dir));
     }
-    EXPECT_FALSE(EndsWithSeparator("C:\\" HYOU));
+    EXPECT_FALSE(EndsWithSeparator("C:\\" DBCS_HYOU));
 }
 
 TEST_F(Dbcs, JoinPathAddsTheSeparatorAfterADoubleByteCharacter)
 {
     char path[kPathSize];
-    ASSERT_TRUE(JoinPath(path, sizeof path, "C:\\" HYOU, "reports.tbl"));
-    EXPECT_STREQ(path, "C:\\" HYOU "\\reports.tbl");
+    ASSERT_TRUE(JoinPath(path, sizeof path, "C:\\" DBCS_HYOU, "reports.tbl"));
+    EXPECT_STREQ(path, "C:\\" DBCS_HYOU "\\reports.tbl");
 }
 
 }  // namespace

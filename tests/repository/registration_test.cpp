@@ -3,6 +3,7 @@
 #include "paths/paths.h"
 #include "repository/repository.h"
 #include "repository/repository_fixture.h"
+#include "support/dbcs.h"
 
 using namespace testing_support;
 using namespace repository_testing;
@@ -200,17 +201,13 @@ TEST_F(RegistrationTest, ProjectDirectoryTooLongIsLeftAlone)
 // Under code page 932: an installation directory and a System Data Path
 // whose last character has the trail byte 0x5C, and a character with a
 // lower-case trail byte that upper-casing must leave alone.
-#define HYOU "\x95\x5c"
-#define KANA_LOWER_TRAIL "\x83\x61"
-
 class DbcsRegistration : public RepositoryTest {};
 
 TEST_F(DbcsRegistration, PathsEndingInATrailByte5C)
 {
-    if (GetACP() != 932)
-        GTEST_SKIP() << "needs code page 932";
-    std::string app = scratch_ + "\\App" KANA_LOWER_TRAIL HYOU;
-    std::string data = data_ + HYOU;
+    SKIP_UNLESS_CODE_PAGE_932();
+    std::string app = scratch_ + "\\App" DBCS_KANA_LOWER DBCS_HYOU;
+    std::string data = data_ + DBCS_HYOU;
     MakeDirs(app + "\\data\\lib");
     MakeDirs(app + "\\data\\test");
     MakeDirs(data);
@@ -222,7 +219,7 @@ TEST_F(DbcsRegistration, PathsEndingInATrailByte5C)
 
     EXPECT_EQ(RegisterSampleProjects(app.c_str()), 1);
 
-    std::string upper = "C:\\UNIT_REPOSITORY\\APP" KANA_LOWER_TRAIL HYOU;
+    std::string upper = "C:\\UNIT_REPOSITORY\\APP" DBCS_KANA_LOWER DBCS_HYOU;
     std::string open = "kx32 KXOpenProjectFile \"" + data + "\\\" -> handle\n";
     std::string close = "kx32 KXCloseProjectFile handle -> 1\n";
     std::string lib = upper + "\\DATA\\LIB\\";

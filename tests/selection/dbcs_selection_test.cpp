@@ -2,33 +2,32 @@
 // with names whose double-byte characters have the trail byte 0x5C, under
 // code page 932 (the *_cp932 tests).
 #include "selection_test.h"
+#include "support/dbcs.h"
 
 namespace selection_testing {
 namespace {
 
-#define HYOU "\x95\x5c"  // trail byte 0x5C
 
 class DbcsSelection : public SelectionTest {
 protected:
     void SetUp() override
     {
-        if (GetACP() != 932)
-            GTEST_SKIP() << "needs code page 932";
+        SKIP_UNLESS_CODE_PAGE_932();
         SelectionTest::SetUp();
     }
 };
 
 TEST_F(DbcsSelection, CreateDirectoryPathKeepsATrailByte5CInsideItsName)
 {
-    std::string path = Join(d, "Data" HYOU "\\Sub" HYOU);
+    std::string path = Join(d, "Data" DBCS_HYOU "\\Sub" DBCS_HYOU);
     EXPECT_EQ(CreateDirectoryPath(path.c_str()), 0);
     EXPECT_TRUE(IsDirectory(path));
-    EXPECT_EQ(ListDir(d), "data" HYOU "\\");
+    EXPECT_EQ(ListDir(d), "data" DBCS_HYOU "\\");
 }
 
 TEST_F(DbcsSelection, BackupStaysBesideATableInADirectoryEndingInATrailByte5C)
 {
-    std::string install = Join(c, "App" HYOU);
+    std::string install = Join(c, "App" DBCS_HYOU);
     MakeDirs(install);
     WriteFileBytes(Join(install, "sqldial.tbl"), "edited");
     BackupSqlDialectTable(install.c_str());
@@ -38,7 +37,7 @@ TEST_F(DbcsSelection, BackupStaysBesideATableInADirectoryEndingInATrailByte5C)
 
 TEST_F(DbcsSelection, BrowserStartsInAFolderEndingInATrailByte5C)
 {
-    std::string data = Join(d, "Data" HYOU);
+    std::string data = Join(d, "Data" DBCS_HYOU);
     MakeDirs(data);
     std::string field;
     script.On(kBrowserCaption, {[&](HWND browser) {

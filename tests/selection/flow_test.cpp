@@ -5,18 +5,6 @@
 namespace selection_testing {
 namespace {
 
-const char kFreshQuestion[] =
-    "Setup can create a separate data directory, called the System Data Path, where  files that "
-    "are updated can be stored.  By default, system data files are stored in the install "
-    "directory.\n\nDo you wish to create a separate System Data Path ?";
-
-std::string ExistingQuestion(const std::string& recorded)
-{
-    return "The selected directory contains a copy of the Tarnwick which uses '" + recorded +
-           "' as the System Data Path.  The System Data Path is used to store files that can be "
-           "modified.\n\nDo you wish to change the System Data Path ?";
-}
-
 class Flow : public SelectionTest {
 protected:
     void SetUp() override
@@ -52,12 +40,12 @@ TEST_F(Flow, AsksTheQuestionThatFitsTheInstallation)
     };
     std::string dirWithBackslash = install + "\\";
     const Case cases[] = {
-        {"fresh directory", "", install, kFreshQuestion, MB_YESNO | MB_ICONQUESTION},
-        {"existing installation", "D:\\DATA", install, ExistingQuestion("D:\\DATA"),
+        {"fresh directory", "", install, FreshInstallationQuestion(), MB_YESNO | MB_ICONQUESTION},
+        {"existing installation", "D:\\DATA", install, ExistingInstallationQuestion("D:\\DATA"),
          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2},
         {"existing, given with its backslash", "D:\\DATA\\", dirWithBackslash,
-         ExistingQuestion("D:\\DATA\\"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2},
-        {"existing, data in its own directory", "-", install, ExistingQuestion(install),
+         ExistingInstallationQuestion("D:\\DATA\\"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2},
+        {"existing, data in its own directory", "-", install, ExistingInstallationQuestion(install),
          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2},
     };
     for (const Case& c : cases) {

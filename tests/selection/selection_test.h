@@ -11,6 +11,7 @@
 #include "entry/module_state.h"
 #include "resources/resource_ids.h"
 #include "selection/selection.h"
+#include "support/messages.h"
 #include "support/test_support.h"
 #include "support/window_driver.h"
 
@@ -23,18 +24,6 @@ using namespace testing_support;
 const char kChooseCaption[] = "Choose System Data Path";
 const char kBrowserCaption[] = "Find Directory";
 
-// The messages of the dialog, for the path they name.
-inline std::string InvalidPathText(const std::string& path)
-{
-    return "The directory:\n\n" + path +
-           "\n\nis invalid, incomplete or write protected. Please type a full path with "
-           "drive letter; for example 'C:\\TK'.";
-}
-inline std::string CreateQuestionText(const std::string& path)
-{
-    return "The directory:\n\n" + path +
-           "\n\ndoes not exist. Do you want the directory to be created?";
-}
 
 // A settings file in `dir` recording `systemDataPath` (none when empty).
 inline void WriteSettingsFile(const std::string& dir, const std::string& systemDataPath)

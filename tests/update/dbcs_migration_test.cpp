@@ -5,22 +5,20 @@
 #include "paths/paths.h"
 #include "support/test_support.h"
 #include "support/window_driver.h"
+#include "support/dbcs.h"
 #include "update/update.h"
 
 using namespace testing_support;
 
 namespace {
 
-#define HYOU "\x95\x5c"  // trail byte 0x5C
-#define A_KANA "\x83\x41"  // trail byte 'A': must survive lower-casing
 
 TEST(DbcsMigration, MovesIntoADirectoryEndingInATrailByte5C)
 {
-    if (GetACP() != 932)
-        GTEST_SKIP() << "needs code page 932";
+    SKIP_UNLESS_CODE_PAGE_932();
     IsolateTemp();
-    std::string install = Join(ScratchDir('C'), "App" A_KANA HYOU);
-    std::string chosen = Join(ScratchDir('D'), "Data" A_KANA HYOU);
+    std::string install = Join(ScratchDir('C'), "App" DBCS_KANA_A DBCS_HYOU);
+    std::string chosen = Join(ScratchDir('D'), "Data" DBCS_KANA_A DBCS_HYOU);
     MakeDirs(install);
     MakeDirs(chosen);
     ASSERT_TRUE(IsDirectory(install));

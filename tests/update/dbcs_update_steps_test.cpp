@@ -8,23 +8,21 @@
 #include "support/standins.h"
 #include "support/test_support.h"
 #include "support/window_driver.h"
+#include "support/dbcs.h"
 #include "update/update.h"
 
 using namespace testing_support;
 
 namespace {
 
-#define HYOU "\x95\x5c"    // trail byte 0x5C
-#define A_KANA "\x83\x41"  // trail byte 'A': must survive lower-casing
 
 TEST(DbcsUpdateSteps, WorkInDirectoriesEndingInATrailByte5C)
 {
-    if (GetACP() != 932)
-        GTEST_SKIP() << "needs code page 932";
+    SKIP_UNLESS_CODE_PAGE_932();
     IsolateTemp();
-    std::string install = Join(ScratchDir('C'), "App" A_KANA HYOU);
+    std::string install = Join(ScratchDir('C'), "App" DBCS_KANA_A DBCS_HYOU);
     std::string second = ScratchDir('D');
-    std::string chosen = Join(second, "Data" A_KANA HYOU);
+    std::string chosen = Join(second, "Data" DBCS_KANA_A DBCS_HYOU);
     // Wine 8 cuts the last double-byte character off an environment value
     // read back with GetEnvironmentVariableA, so GDHOME stays single-byte.
     std::string tool = Join(second, "Tool");

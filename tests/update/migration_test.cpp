@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "paths/paths.h"
+#include "support/messages.h"
 #include "support/test_support.h"
 #include "support/window_driver.h"
 #include "update/update.h"
@@ -11,17 +12,6 @@ namespace {
 
 const char* const kDataSet[] = {"reports.tbl", "saverprt.win", "sqldial.tbl", "unfcdtyp.tbl",
                                 "project.tkw", "projuser.mas", "tkmaster.dat", "sqldial.v62"};
-const char kCopyFailed[] =
-    "The following file \"%s\" could not be copied to the system data path.  "
-    "Contact technical support!";
-
-std::string CopyFailedText(const std::string& source)
-{
-    char text[1024];
-    wsprintfA(text, kCopyFailed, source.c_str());
-    return text;
-}
-
 std::string Lower(std::string s)
 {
     CharLowerA(&s[0]);

@@ -4,6 +4,7 @@
 #include "entry/module_state.h"
 #include "paths/paths.h"
 #include "support/test_support.h"
+#include "support/dbcs.h"
 #include "update/update.h"
 
 using namespace testing_support;
@@ -217,17 +218,13 @@ TEST_F(SettingsTest, ScratchDirectoryFailuresAreSilent)
 // Under code page 932: directories whose last character has the trail byte
 // 0x5C, and a character with a lower-case trail byte that upper-casing must
 // leave alone.
-#define HYOU "\x95\x5c"
-#define KANA_LOWER_TRAIL "\x83\x61"
-
 class DbcsSettings : public SettingsTest {};
 
 TEST_F(DbcsSettings, DirectoriesEndingInATrailByte5C)
 {
-    if (GetACP() != 932)
-        GTEST_SKIP() << "needs code page 932";
-    std::string app = c_ + "\\App" KANA_LOWER_TRAIL HYOU;
-    std::string data = d_ + "\\Data" HYOU;
+    SKIP_UNLESS_CODE_PAGE_932();
+    std::string app = c_ + "\\App" DBCS_KANA_LOWER DBCS_HYOU;
+    std::string data = d_ + "\\Data" DBCS_HYOU;
     MakeDirs(app);
     MakeDirs(data);
     ASSERT_EQ(WriteHandOff(data.c_str()), 1);
@@ -238,7 +235,7 @@ TEST_F(DbcsSettings, DirectoriesEndingInATrailByte5C)
     EXPECT_TRUE(IsDirectory(data + "\\trans"));
     std::string ini = app + "\\TKW.INI";
     EXPECT_EQ(Setting(ini, "Default Data Path"),
-              "C:\\UNIT_UPDATE\\APP" KANA_LOWER_TRAIL HYOU "\\DATA\\<ROOT>");
+              "C:\\UNIT_UPDATE\\APP" DBCS_KANA_LOWER DBCS_HYOU "\\DATA\\<ROOT>");
     EXPECT_EQ(Setting(ini, "System Data Path"), data + "\\");
     EXPECT_EQ(Setting(ini, "Transient Data Path"), data + "\\trans\\");
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/standins.h"
+#include "support/messages.h"
 #include "support/test_support.h"
 #include "support/window_driver.h"
 #include "update/update.h"
@@ -17,16 +18,6 @@ const char* const kScripts[] = {
 const char kScriptListing[] =
     "oltobject.pm uo_export_to_orlimet_product.pm uo_import_from_orlimet_product.pm";
 const char kToolOwnScript[] = "GDDatabase\\methods\\UML.gdmeth\\scripts\\uml_codegen.pm";
-const char kCopyFailed[] =
-    "The following file \"%s\" could not be copied to the system data path.  Contact "
-    "technical support!";
-
-std::string CopyFailedText(const std::string& source)
-{
-    std::string text = kCopyFailed;
-    return text.replace(text.find("%s"), 2, source);
-}
-
 struct UmlFixture {
     std::string root = ScratchDir();
     std::string app = root + "\\App";
