@@ -99,6 +99,61 @@ bool PathExists(const char* path)
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* identity)
+{
+    // No access asked and every sharing mode allowed: a file in use by
+    // someone else can still be identified. Backup semantics open a
+    // directory as well as a file.
+    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              NULL, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    bool known = GetFileInformationByHandle(file, identity) != FALSE;
+    CloseHandle(file);
+    return known;
+}
+
+bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b)
+{
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+}
+
+bool IsSameFile(const char* a, const char* b)
+{
+    BY_HANDLE_FILE_INFORMATION first;
+    BY_HANDLE_FILE_INFORMATION second;
+    return FileIdentity(a, &first) && FileIdentity(b, &second) && SameIdentity(first, second);
+}
+
+// out (kPathSize bytes) = the full path of `dir` without a trailing
+// backslash (a drive root keeps its one); false when it can't be formed.
+static bool FullDirectoryPath(const char* dir, char* out)
+{
+    DWORD length = GetFullPathNameA(dir, kPathSize, out, NULL);
+    if (length == 0 || length >= (DWORD)kPathSize)
+        return false;
+    TrimTrailingSeparator(out);
+    return true;
+}
+
+bool SameDirectory(const char* a, const char* b)
+{
+    BY_HANDLE_FILE_INFORMATION first;
+    BY_HANDLE_FILE_INFORMATION second;
+    bool firstKnown = FileIdentity(a, &first);
+    bool secondKnown = FileIdentity(b, &second);
+    if (firstKnown && secondKnown)
+        return SameIdentity(first, second);
+    if (firstKnown != secondKnown)
+        return false;  // one exists, the other does not
+    char fullA[kPathSize];
+    char fullB[kPathSize];
+    if (!FullDirectoryPath(a, fullA) || !FullDirectoryPath(b, fullB))
+        return lstrcmpiA(a, b) == 0;
+    return lstrcmpiA(fullA, fullB) == 0;
+}
+
 // dir, "\\", "TKW.INI" joined without looking at dir's own trailing
 // backslash (a doubled one is harmless to the platform).
 static bool SettingsFilePath(const char* dir, char* out)

@@ -31,6 +31,17 @@ bool WindowsDirectory(char* out);
 // Something (a file or a directory) exists at `path`.
 bool PathExists(const char* path);
 
+// What the file system says a file or directory is: its volume and file
+// index, whatever spelling of its path was used (8.3 names, another drive
+// letter for the same folder, "\." levels). False when it can't be opened.
+bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* identity);
+bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b);
+// True when both paths exist and are one and the same file or directory.
+bool IsSameFile(const char* a, const char* b);
+// True when `a` and `b` name one directory: by identity when both exist,
+// otherwise by their full paths compared case-insensitively.
+bool SameDirectory(const char* a, const char* b);
+
 // dir\TKW.INI exists; false for directories of two characters or fewer.
 bool HasSettingsFile(const char* dir);
 // out (kPathSize bytes) = the System Data Path the settings file in `dir`

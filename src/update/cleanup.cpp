@@ -7,19 +7,6 @@
 #include "repository/repository.h"
 #include "update/update.h"
 
-// Identifies the file at `path` by volume and file index; false when it
-// can't be opened.
-static bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* info)
-{
-    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    bool known = GetFileInformationByHandle(file, info) != FALSE;
-    CloseHandle(file);
-    return known;
-}
-
 // True when `kept` is a file of its own beside `surplus`, not `surplus`
 // itself under another spelling of its directory.
 static bool IsSeparateCopy(const char* surplus, const char* kept)
@@ -28,8 +15,10 @@ static bool IsSeparateCopy(const char* surplus, const char* kept)
     BY_HANDLE_FILE_INFORMATION b;
     if (!FileIdentity(surplus, &a) || !FileIdentity(kept, &b))
         return false;
-    return a.dwVolumeSerialNumber != b.dwVolumeSerialNumber ||
-           a.nFileIndexHigh != b.nFileIndexHigh || a.nFileIndexLow != b.nFileIndexLow;
+    // A directory under the file's name in the System Data Path holds no copy.
+    if (b.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return false;
+    return !SameIdentity(a, b);
 }
 
 // Deletes dir + name, but only while the System Data Path (the path buffer)
