@@ -2,11 +2,9 @@
 // (tkutil32.dll) from the installation directory, around one session object
 // and a staged copy of the database engine.
 #include "entry/module_state.h"
-
-#include <lzexpand.h>
-
 #include "paths/paths.h"
 #include "repository/repository.h"
+#include "transfer/transfer.h"
 
 static const char kRepositoryLibrary[] = "kx32.dll";
 static const char kUtilityLibrary[] = "tkutil32.dll";
@@ -148,40 +146,6 @@ void ExitKXDLL()
     EndSession();
 }
 
-// True when `path` does not exist or can be opened for writing now.
-static bool CanBeWritten(const char* path)
-{
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_FILE_NOT_FOUND;
-    CloseHandle(file);
-    return true;
-}
-
-// Opens `path` for writing through the LZ library. When the file itself
-// can't be opened, the LZ library goes on to the compressed form of its name
-// (w32mkrc.dll -> w32mkrc.dl_) and would create or truncate that: a busy
-// target is therefore left alone before the LZ library sees it, and should it
-// still end up on the other name, that file is removed again. Either way the
-// engine file that is in use stays as it was.
-static INT OpenTarget(const char* path)
-{
-    // The platform reports the file it opened by its full path name.
-    char fullPath[kPathSize];
-    DWORD length = GetFullPathNameA(path, sizeof fullPath, fullPath, NULL);
-    if (length == 0 || length >= sizeof fullPath || !CanBeWritten(path))
-        return -1;
-    OFSTRUCT info;
-    INT target = LZOpenFileA((LPSTR)path, &info, OF_CREATE);
-    if (target >= 0 && lstrcmpiA(info.szPathName, fullPath) != 0) {
-        LZClose(target);
-        DeleteFileA(info.szPathName);
-        return -1;
-    }
-    return target;
-}
-
 bool StageFile(const char* installDir, const char* targetDir, const char* fileName)
 {
     char from[kPathSize];
@@ -189,19 +153,10 @@ bool StageFile(const char* installDir, const char* targetDir, const char* fileNa
     if (!JoinPath(from, sizeof from, installDir, fileName) ||
         !JoinPath(to, sizeof to, targetDir, fileName))
         return false;
-    OFSTRUCT info;
-    INT source = LZOpenFileA(from, &info, OF_READ);
-    if (source < 0)
-        return false;
-    INT target = OpenTarget(to);
-    if (target < 0) {
-        LZClose(source);
-        return false;
-    }
-    LONG copied = LZCopy(source, target);
-    LZClose(source);
-    LZClose(target);
-    return copied >= 0;
+    // A target in use can't be replaced: it stays as it was.
+    bool staged = TransferFile(from, to, true) == kTransferDone;
+    EndTransfers();
+    return staged;
 }
 
 void CopyToWinDir(const char* installDir, const char* fileName)

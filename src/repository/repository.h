@@ -24,7 +24,8 @@ void ExitKXDLL();
 int InitUtilDLL(const char* installDir);
 void CopyToWinDir(const char* installDir, const char* fileName);
 // CopyToWinDir with the target directory given: installDir\fileName copied
-// through the LZ library to targetDir\fileName; true when it was copied.
+// (expanded when LZ-compressed) to targetDir\fileName, replacing a file
+// there unless it is in use; true when it was copied.
 bool StageFile(const char* installDir, const char* targetDir, const char* fileName);
 int WINAPI InitCallback();
 

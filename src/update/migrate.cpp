@@ -3,6 +3,7 @@
 // System Data Path.
 #include "entry/module_state.h"
 #include "paths/paths.h"
+#include "transfer/transfer.h"
 #include "update/update.h"
 
 const char* const kDataFiles[] = {
@@ -30,17 +31,14 @@ static bool NormaliseDirectory(char* dir)
 }
 
 // Moves one data file: copied unless `dst` already has it (the file there
-// wins), then the source goes, but only when the destination now holds the
-// file and no copy failed on the way.
+// wins), then the source goes, but only once the destination holds a whole
+// file of its own. Whether `dst` has it is settled by the copy itself, which
+// never replaces a file: one look-up of the new name per file.
 static void MoveDataFile(const char* src, const char* dst, const char* name)
 {
     char from[kPathSize];
     char to[kPathSize];
-    if (!NameFileCopy(src, dst, name, from, to))
-        return;
-    if (!PathExists(to) && !CopyFileExpanding(from, to))
-        return;
-    if (PathExists(to))
+    if (NameFileCopy(src, dst, name, from, to) && CopyFileUnlessPresent(from, to))
         DeleteFileA(from);
 }
 
@@ -70,8 +68,8 @@ static void TopUpSqlDialectTable(const char* installDir, const char* dst)
 {
     char from[kPathSize];
     char to[kPathSize];
-    if (NameFileCopy(installDir, dst, kSqlDialectTable, from, to) && !PathExists(to))
-        CopyFileExpanding(from, to);
+    if (NameFileCopy(installDir, dst, kSqlDialectTable, from, to))
+        CopyFileUnlessPresent(from, to);
 }
 
 int MoveDataFiles(char* src, char* dst, const char* installDir)
@@ -84,6 +82,9 @@ int MoveDataFiles(char* src, char* dst, const char* installDir)
     if (!EnsureTrailingSeparator(src) || !EnsureTrailingSeparator(dst))
         return 0;
     int result = 0;
+    // What a killed run's copy out of `src` left there goes now (the
+    // copies into `dst` clear that directory's).
+    RemoveTransferLeftovers(src);
     if (lstrcmpiA(src, dst) != 0) {
         result = 1;
         for (int i = 0; i < kDataFileCount; ++i)
@@ -92,6 +93,7 @@ int MoveDataFiles(char* src, char* dst, const char* installDir)
         MoveMatchingFiles(src, dst, kDataFilePattern, NULL);
     }
     TopUpSqlDialectTable(installDir, dst);
+    EndTransfers();
     return result;
 }
 

@@ -20,9 +20,14 @@ extern const char kUserIniPattern[];     // "TKW*.INI"
 int MigrateDataFiles(char* installDir, int mode);
 int MoveDataFiles(char* src, char* dst, const char* installDir);
 int MoveTemplateFiles(const char* installDir);
-// Copies S to D through the LZ library (expanding a compressed S); shows
-// message 213 and leaves D as it was when that fails.
+// Copies S to D, replacing D, expanding an LZ-compressed S; shows message
+// 213 and leaves D as it was when that fails. True when D is the new copy.
 bool CopyFileExpanding(const char* src, const char* dst);
+// The data files' copy: S to a D that is not there yet, expanding as above.
+// True when D now holds a whole file of its own, copied now or there
+// before, so that S may go; message 213 when the copy failed. Transfers into
+// one directory share a temporary folder: EndTransfers() after the batch.
+bool CopyFileUnlessPresent(const char* src, const char* dst);
 // Message box with caption "Tarnwick Installation", owned by the active
 // window; `message` is a string-table id (< 65536) or a format string.
 int ShowInstallMessage(UINT boxType, const char* message, ...);

@@ -322,19 +322,25 @@ TEST_F(MigrationTest, DestinationTooLongToNameKeepsTheSource)
     EXPECT_EQ(driver.boxes[0].text, CopyFailedText(Lower(install_) + "\\reports.tbl"));
 }
 
-TEST_F(MigrationTest, PathsBeyondTheLzLibraryLimitFailAsCopies)
+TEST_F(MigrationTest, PathsOfMoreThan200CharactersAreCopied)
 {
-    // The LZ library opens files through OpenFile, which refuses full paths
-    // of 128 characters or more: such a copy fails like any other.
-    std::string deep = Join(chosen_, std::string(120, 'q'));
+    // Far beyond the 127 characters that OpenFile-based copies could open:
+    // a compressed source 200 characters deep arrives expanded 240 deep.
+    std::string source = Join(install_, std::string(200 - install_.size() - 1, 's'));
+    std::string deep = Join(chosen_, std::string(240 - chosen_.size() - 1 - 12, 'q'));
+    MakeDirs(source);
     MakeDirs(deep);
-    ASSERT_EQ(WriteHandOff(deep.c_str()), 1);
-    WriteFileBytes(Join(install_, "reports.tbl"), "install:reports.tbl");
+    CopyFixture("reports.tbl", Join(source, "reports.tbl"), true);
+    char src[kPathSize];
+    char dst[kPathSize];
+    lstrcpyA(src, source.c_str());
+    lstrcpyA(dst, deep.c_str());
     WindowDriver driver;
-    Migrate(install_, kUpdateMode);
-    EXPECT_EQ(ReadFileBytes(Join(install_, "reports.tbl")), "install:reports.tbl");
-    EXPECT_EQ(driver.boxes.size(), 1u);
-    EXPECT_EQ(ListDir(deep), "");
+    EXPECT_EQ(MoveDataFiles(src, dst, source.c_str()), 1);
+    EXPECT_TRUE(driver.boxes.empty());
+    EXPECT_EQ(ReadFileBytes(Join(deep, "reports.tbl")), FixtureBytes("reports.tbl"));
+    EXPECT_EQ(Join(deep, "reports.tbl").size(), 240u);
+    EXPECT_EQ(ListDir(source), "");
 }
 
 TEST_F(MigrationTest, InstallationDirectoryOfFullLengthMovesNothing)

@@ -1,0 +1,343 @@
+// The file transfer: a temporary copy, checked and flushed, renamed into
+// place. See transfer.h for what it promises.
+#include "transfer/transfer.h"
+
+#include "entry/module_state.h"
+#include "paths/paths.h"
+
+// The temporary folder inside a destination directory, and the one file in
+// it. Both names are short: a destination of 255 characters still leaves
+// room for them within the platform's 259-character path limit, and they
+// match no data-file name or pattern.
+static const char kStagingFolder[] = "~i32";
+static const char kStagingFile[] = "~t";
+const int kStagingPathSize = MAX_PATH;
+
+// Sources this large are looked for at the destination before they are
+// copied; smaller ones are copied first and the rename finds a file that
+// is there already. A look-up of a missing name reads the whole directory
+// on some file systems, and it is the one look-up per file worth saving.
+const DWORD kLookFirstSize = 1024 * 1024;
+
+// One buffer for every transfer: reads and writes of this size go at the
+// disk's pace. It lives as long as the module, never on the heap.
+const DWORD kBufferSize = 256 * 1024;
+static BYTE s_buffer[kBufferSize];
+
+// The staging folder in use ("" when none).
+static char s_staging[kStagingPathSize];
+
+// ---------------------------------------------------------------------------
+// Contents: plain copy and LZ (SZDD) expansion into an open file.
+
+static bool WriteAll(HANDLE file, const BYTE* data, DWORD size)
+{
+    DWORD written = 0;
+    return size == 0 || (WriteFile(file, data, size, &written, NULL) && written == size);
+}
+
+// Writes what was read already (`have` bytes of s_buffer), then the rest.
+static bool CopyPlain(HANDLE from, HANDLE to, DWORD have)
+{
+    for (;;) {
+        if (!WriteAll(to, s_buffer, have))
+            return false;
+        if (!ReadFile(from, s_buffer, kBufferSize, &have, NULL))
+            return false;
+        if (have == 0)
+            return true;
+    }
+}
+
+static const BYTE kSzddMagic[] = {0x53, 0x5A, 0x44, 0x44, 0x88, 0xF0, 0x27, 0x33};
+const DWORD kSzddHeaderSize = 14;  // magic, mode 'A', last name character, length
+const int kWindowSize = 4096;
+const DWORD kHalfBuffer = kBufferSize / 2;
+
+static bool IsCompressed(DWORD have)
+{
+    if (have < kSzddHeaderSize)
+        return false;
+    for (DWORD i = 0; i < sizeof kSzddMagic; ++i)
+        if (s_buffer[i] != kSzddMagic[i])
+            return false;
+    return true;
+}
+
+// The expansion's state: input read into the first half of s_buffer,
+// output gathered in the second half, the LZSS window beside them.
+static struct {
+    HANDLE from;
+    HANDLE to;
+    DWORD inPosition;
+    DWORD inLength;
+    DWORD outLength;
+    DWORD total;
+    bool failed;
+} s_lz;
+static BYTE s_window[kWindowSize];
+
+// The next input byte, or -1 at the end of the stream or on a read error.
+static int NextByte()
+{
+    if (s_lz.inPosition == s_lz.inLength) {
+        DWORD got = 0;
+        if (!ReadFile(s_lz.from, s_buffer, kHalfBuffer, &got, NULL)) {
+            s_lz.failed = true;
+            return -1;
+        }
+        if (got == 0)
+            return -1;
+        s_lz.inPosition = 0;
+        s_lz.inLength = got;
+    }
+    return s_buffer[s_lz.inPosition++];
+}
+
+static void Put(BYTE byte)
+{
+    BYTE* out = s_buffer + kHalfBuffer;
+    out[s_lz.outLength++] = byte;
+    ++s_lz.total;
+    if (s_lz.outLength == kHalfBuffer) {
+        if (!WriteAll(s_lz.to, out, s_lz.outLength))
+            s_lz.failed = true;
+        s_lz.outLength = 0;
+    }
+}
+
+// Expands an SZDD stream whose first `have` bytes are in s_buffer. Only a
+// stream that ends exactly at the length its header announces counts: a
+// cut or damaged one is a failed copy, however much of it decoded.
+static bool Expand(HANDLE from, HANDLE to, DWORD have)
+{
+    if (s_buffer[8] != 'A')
+        return false;  // the only compression mode there is
+    DWORD expected = s_buffer[10] | (s_buffer[11] << 8) | (s_buffer[12] << 16) |
+                     ((DWORD)s_buffer[13] << 24);
+    // The first read may have filled more than the input half: move the
+    // stream after the header to the start of the buffer and refill from
+    // the file where that read ended.
+    DWORD kept = have - kSzddHeaderSize;
+    if (kept > kHalfBuffer) {
+        SetFilePointer(from, -(LONG)(kept - kHalfBuffer), NULL, FILE_CURRENT);
+        kept = kHalfBuffer;
+    }
+    for (DWORD i = 0; i < kept; ++i)
+        s_buffer[i] = s_buffer[kSzddHeaderSize + i];
+    s_lz.from = from;
+    s_lz.to = to;
+    s_lz.inPosition = 0;
+    s_lz.inLength = kept;
+    s_lz.outLength = 0;
+    s_lz.total = 0;
+    s_lz.failed = false;
+    for (int i = 0; i < kWindowSize; ++i)
+        s_window[i] = ' ';
+    int position = kWindowSize - 16;
+    // Each flag byte announces eight items: a set bit a literal byte, a
+    // clear one a (position, length) reference into the window.
+    for (int flags = NextByte(); flags >= 0 && !s_lz.failed; flags = NextByte()) {
+        for (int bit = 0; bit < 8 && !s_lz.failed; ++bit, flags >>= 1) {
+            int first = NextByte();
+            if (first < 0)
+                break;
+            if (flags & 1) {
+                s_window[position] = (BYTE)first;
+                position = (position + 1) & (kWindowSize - 1);
+                Put((BYTE)first);
+                continue;
+            }
+            int second = NextByte();
+            if (second < 0)
+                return false;  // a reference cut in half
+            int source = first | ((second & 0xF0) << 4);
+            int length = (second & 0x0F) + 3;
+            for (int k = 0; k < length; ++k) {
+                BYTE byte = s_window[(source + k) & (kWindowSize - 1)];
+                s_window[position] = byte;
+                position = (position + 1) & (kWindowSize - 1);
+                Put(byte);
+            }
+        }
+    }
+    if (s_lz.failed || !WriteAll(to, s_buffer + kHalfBuffer, s_lz.outLength))
+        return false;
+    return s_lz.total == expected;
+}
+
+// Copies or expands the whole of `from` into `to`, keeps the source's time
+// stamp as the platform's own copies do, and flushes: true only when every
+// byte reached the file.
+static bool CopyContents(HANDLE from, HANDLE to)
+{
+    DWORD have = 0;
+    if (!ReadFile(from, s_buffer, kBufferSize, &have, NULL))
+        return false;
+    bool copied = IsCompressed(have) ? Expand(from, to, have) : CopyPlain(from, to, have);
+    if (!copied)
+        return false;
+    FILETIME written;
+    if (GetFileTime(from, NULL, NULL, &written))
+        SetFileTime(to, NULL, NULL, &written);
+    return FlushFileBuffers(to) != FALSE;
+}
+
+// ---------------------------------------------------------------------------
+// The staging folder and the rename.
+
+// out = the directory part of `path`, with its trailing backslash.
+static bool DirectoryOf(const char* path, char* out, int size)
+{
+    if (!CopyString(out, size, path))
+        return false;
+    char* name = NULL;
+    for (char* p = out; *p; p = CharNextA(p))
+        if (*p == '\\' && CharNextA(p) == p + 1)
+            name = p + 1;
+    if (name == NULL)
+        return false;
+    *name = '\0';
+    return true;
+}
+
+// Deletes every file in `folder`: all a transfer ever leaves there.
+static void ClearFolder(const char* folder)
+{
+    char pattern[kStagingPathSize];
+    if (!JoinPath(pattern, sizeof pattern, folder, "*"))
+        return;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(pattern, &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        char path[kStagingPathSize];
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            JoinPath(path, sizeof path, folder, found.cFileName))
+            DeleteFileA(path);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+}
+
+static void RemoveStagingFolder(const char* folder)
+{
+    ClearFolder(folder);
+    RemoveDirectoryA(folder);
+}
+
+void EndTransfers()
+{
+    if (s_staging[0] == '\0')
+        return;
+    RemoveStagingFolder(s_staging);
+    s_staging[0] = '\0';
+}
+
+void RemoveTransferLeftovers(const char* dir)
+{
+    char folder[kStagingPathSize];
+    if (JoinPath(folder, sizeof folder, dir, kStagingFolder) && lstrcmpiA(folder, s_staging) != 0)
+        RemoveStagingFolder(folder);
+}
+
+// Makes `folder` the staging folder in use. Found there already, it is what
+// a killed run left: its partial file goes.
+static bool OpenStaging(const char* folder)
+{
+    if (lstrcmpiA(folder, s_staging) == 0)
+        return true;
+    EndTransfers();
+    if (!CreateDirectoryA(folder, NULL)) {
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+        ClearFolder(folder);
+    }
+    return CopyString(s_staging, sizeof s_staging, folder);
+}
+
+// Creates the temporary file for `dst`; `temporary` receives its path.
+static HANDLE CreateTemporary(const char* dst, char* temporary)
+{
+    char folder[kStagingPathSize];
+    if (!DirectoryOf(dst, folder, sizeof folder) ||
+        !AppendString(folder, sizeof folder, kStagingFolder) ||
+        !JoinPath(temporary, kStagingPathSize, folder, kStagingFile))
+        return INVALID_HANDLE_VALUE;
+    // The folder in use may have gone since (removed by someone else): it
+    // is made once more before the copy counts as failed.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!OpenStaging(folder))
+            return INVALID_HANDLE_VALUE;
+        HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, NULL);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_PATH_NOT_FOUND)
+            return file;
+        s_staging[0] = '\0';
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// `dst` turned out to exist: only a regular file of its own counts as
+// already there. A folder in its place makes the copy a failed one.
+static TransferResult ExistingDestination(const char* src, const char* dst)
+{
+    DWORD attributes = GetFileAttributesA(dst);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return kTransferFailed;
+    return IsSameFile(src, dst) ? kTransferSkipped : kTransferPresent;
+}
+
+static bool IsMissing(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// Opens the source shared for reading only: nobody changes it while it is
+// copied, and a source someone is writing is not taken half-written. A file
+// being deleted is briefly held by the deletion: it is tried again, so that
+// a source on its way out counts as gone rather than as a failed copy.
+static HANDLE OpenSource(const char* src, TransferResult* failure)
+{
+    for (int attempt = 0;; ++attempt) {
+        HANDLE from = CreateFileA(src, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                                  FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+        DWORD error = GetLastError();
+        if (from != INVALID_HANDLE_VALUE || IsMissing(error)) {
+            *failure = kTransferSkipped;
+            return from;
+        }
+        *failure = kTransferFailed;
+        if (attempt == 3 || (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED))
+            return INVALID_HANDLE_VALUE;
+        Sleep(10);
+    }
+}
+
+TransferResult TransferFile(const char* src, const char* dst, bool replace)
+{
+    TransferResult failure;
+    HANDLE from = OpenSource(src, &failure);
+    if (from == INVALID_HANDLE_VALUE)
+        return failure;
+    if (!replace && GetFileSize(from, NULL) >= kLookFirstSize && PathExists(dst)) {
+        CloseHandle(from);
+        return ExistingDestination(src, dst);
+    }
+    char temporary[kStagingPathSize];
+    HANDLE to = CreateTemporary(dst, temporary);
+    if (to == INVALID_HANDLE_VALUE) {
+        CloseHandle(from);
+        return kTransferFailed;
+    }
+    bool copied = CopyContents(from, to);
+    copied = CloseHandle(to) && copied;
+    CloseHandle(from);
+    if (copied && MoveFileExA(temporary, dst, replace ? MOVEFILE_REPLACE_EXISTING : 0))
+        return kTransferDone;
+    DWORD error = GetLastError();
+    DeleteFileA(temporary);
+    if (copied && !replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS))
+        return ExistingDestination(src, dst);
+    return kTransferFailed;
+}

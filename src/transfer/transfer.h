@@ -1,0 +1,34 @@
+#pragma once
+// The one file transfer behind every copy the library makes (data files,
+// templates, scripts, parking, the engine staging).
+//
+// A file under its final name is always whole: the copy is written into a
+// temporary file in a small folder "~i32" inside the destination directory,
+// every write checked and the file flushed, and only then renamed into
+// place. Whatever a killed run leaves behind is that folder, never a file
+// under a final name; the next transfer into the directory clears it.
+// Files stored in the platform's LZ format (SZDD) arrive expanded, and only
+// when they expand to exactly the length their header announces.
+#include <windows.h>
+
+enum TransferResult {
+    kTransferFailed,   // not copied; the destination's name is as it was
+    kTransferDone,     // the destination holds a whole copy of the source
+    kTransferPresent,  // a new file only: a regular file of that name, not
+                       // the source itself, was there already and is kept
+    kTransferSkipped,  // nothing to copy: the source does not exist, or the
+                       // destination is the source itself under another name
+};
+
+// Copies `src` to `dst` (full paths of at most 255 characters). With
+// `replace` an existing `dst` is replaced in one step; without it, an
+// existing `dst` is left alone (kTransferPresent).
+TransferResult TransferFile(const char* src, const char* dst, bool replace);
+
+// Removes the temporary folder that the transfers since the last call have
+// used. Transfers into one directory share it, so that a batch of files
+// looks each temporary name up in that small folder only.
+void EndTransfers();
+
+// Removes what a killed run's transfer left in `dir` (its "~i32" folder).
+void RemoveTransferLeftovers(const char* dir);

@@ -1,0 +1,244 @@
+// The transfer as a unit, on real files: what arrives, what a damaged or
+// missing source does, and that nothing but whole files ever carries a
+// destination's name.
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+#include "transfer/transfer.h"
+#include "transfer/transfer_support.h"
+
+using namespace testing_support;
+using namespace transfer_tests;
+
+namespace {
+
+class TransferTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        src_ = Join(ScratchDir('C'), "src");
+        dst_ = Join(ScratchDir('D'), "dst");
+        MakeDirs(src_);
+        MakeDirs(dst_);
+    }
+    void TearDown() override { EndTransfers(); }
+
+    TransferResult Transfer(const std::string& name, bool replace)
+    {
+        return TransferFile(Join(src_, name).c_str(), Join(dst_, name).c_str(), replace);
+    }
+    // After the batch: the destination holds exactly `listing`.
+    std::string DestinationAfterBatch()
+    {
+        EndTransfers();
+        return ListDir(dst_);
+    }
+
+    std::string src_, dst_;
+};
+
+struct SourceCase {
+    const char* label;
+    std::string stored;    // the source file as it is on disk
+    std::string expected;  // what must arrive
+};
+
+TEST_F(TransferTest, PlainAndCompressedSourcesArriveWhole)
+{
+    std::string large = Bytes(700 * 1024, 1);
+    const SourceCase cases[] = {
+        {"empty", "", ""},
+        {"small plain", "plain", "plain"},
+        {"plain over several buffers", large, large},
+        {"plain of 3 MB, looked for first", Bytes(3 << 20, 2), Bytes(3 << 20, 2)},
+        {"compressed by the LZ tool", FixtureBytes("reports.tbl.lz"), FixtureBytes("reports.tbl")},
+        {"compressed, over several buffers", LiteralSzdd(large), large},
+        {"plain that starts like a header", std::string("SZDD", 4) + "plain", "SZDDplain"},
+    };
+    for (const SourceCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFileBytes(Join(src_, "reports.tbl"), c.stored);
+        DeleteFileA(Join(dst_, "reports.tbl").c_str());
+        EXPECT_EQ(Transfer("reports.tbl", false), kTransferDone);
+        EXPECT_TRUE(ReadFileBytes(Join(dst_, "reports.tbl")) == c.expected);
+        EXPECT_TRUE(ReadFileBytes(Join(src_, "reports.tbl")) == c.stored);  // the caller deletes
+    }
+    EXPECT_EQ(DestinationAfterBatch(), "reports.tbl");
+}
+
+TEST_F(TransferTest, DamagedCompressedSourceIsAFailedCopy)
+{
+    std::string whole = FixtureBytes("reports.tbl.lz");
+    std::string longer = whole;
+    longer[10] = (char)(longer[10] + 1);  // announces one byte more
+    std::string shorter = whole;
+    shorter[10] = (char)(shorter[10] - 1);
+    std::string unknownMode = whole;
+    unknownMode[8] = 'B';
+    std::string literal = LiteralSzdd(Bytes(300 * 1024, 3));
+    const SourceCase cases[] = {
+        {"cut in the middle", whole.substr(0, whole.size() / 2), ""},
+        {"cut after the header", whole.substr(0, 14), ""},
+        {"cut inside a reference", whole.substr(0, whole.size() - 1), ""},
+        {"announcing more than it holds", longer, ""},
+        {"announcing less than it holds", shorter, ""},
+        {"of an unknown mode", unknownMode, ""},
+        {"large, cut short", literal.substr(0, literal.size() - 5), ""},
+    };
+    for (const SourceCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFileBytes(Join(src_, "reports.tbl"), c.stored);
+        EXPECT_EQ(Transfer("reports.tbl", false), kTransferFailed);
+        EXPECT_FALSE(Exists(Join(dst_, "reports.tbl")));
+        // A template is not replaced by a damaged one either.
+        WriteFileBytes(Join(dst_, "vbcode.bas"), "old template");
+        WriteFileBytes(Join(src_, "vbcode.bas"), c.stored);
+        EXPECT_EQ(Transfer("vbcode.bas", true), kTransferFailed);
+        EXPECT_EQ(ReadFileBytes(Join(dst_, "vbcode.bas")), "old template");
+        EXPECT_TRUE(ReadFileBytes(Join(src_, "reports.tbl")) == c.stored);
+    }
+    EXPECT_EQ(DestinationAfterBatch(), "vbcode.bas");
+}
+
+TEST_F(TransferTest, ANewFileNeverReplacesWhatIsThere)
+{
+    // Small and large sources take different ways to the same answer.
+    for (size_t size : {size_t(10), size_t(2 << 20)}) {
+        SCOPED_TRACE(size);
+        WriteFileBytes(Join(src_, "reports.tbl"), Bytes(size, 4));
+        WriteFileBytes(Join(dst_, "reports.tbl"), "already there");
+        EXPECT_EQ(Transfer("reports.tbl", false), kTransferPresent);
+        EXPECT_EQ(ReadFileBytes(Join(dst_, "reports.tbl")), "already there");
+
+        // A folder under the name is no data file: the copy failed.
+        WriteFileBytes(Join(src_, "tkmaster.dat"), Bytes(size, 5));
+        MakeDirs(Join(dst_, "tkmaster.dat"));
+        EXPECT_EQ(Transfer("tkmaster.dat", false), kTransferFailed);
+        EXPECT_TRUE(IsDirectory(Join(dst_, "tkmaster.dat")));
+
+        // The destination is the source itself, spelt another way.
+        std::string upper = Join(src_, "REPORTS.TBL");
+        EXPECT_EQ(TransferFile(Join(src_, "reports.tbl").c_str(), upper.c_str(), false),
+                  kTransferSkipped);
+        EXPECT_EQ(ReadFileBytes(upper), Bytes(size, 4));
+        RemoveTree(Join(dst_, "tkmaster.dat"));
+    }
+    EXPECT_EQ(DestinationAfterBatch(), "reports.tbl");
+}
+
+TEST_F(TransferTest, AReplacingCopyReplacesInOneStep)
+{
+    WriteFileBytes(Join(src_, "vbcode.bas"), "new template");
+    WriteFileBytes(Join(dst_, "vbcode.bas"), "old template");
+    EXPECT_EQ(Transfer("vbcode.bas", true), kTransferDone);
+    EXPECT_EQ(ReadFileBytes(Join(dst_, "vbcode.bas")), "new template");
+    EXPECT_EQ(DestinationAfterBatch(), "vbcode.bas");
+}
+
+TEST_F(TransferTest, MissingSourceIsNothingToCopy)
+{
+    EXPECT_EQ(Transfer("reports.tbl", false), kTransferSkipped);
+    EXPECT_EQ(TransferFile(Join(src_, "gone\\reports.tbl").c_str(),
+                           Join(dst_, "reports.tbl").c_str(), true),
+              kTransferSkipped);
+    EXPECT_EQ(DestinationAfterBatch(), "");
+}
+
+TEST_F(TransferTest, SourceInUseIsAFailedCopy)
+{
+    WriteFileBytes(Join(src_, "reports.tbl"), "being written");
+    {
+        // Another program writing the file, letting others read.
+        HANDLE writer = CreateFileA(Join(src_, "reports.tbl").c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(Transfer("reports.tbl", false), kTransferFailed);
+        CloseHandle(writer);
+    }
+    {
+        LockedFile lock(Join(src_, "reports.tbl"));
+        EXPECT_EQ(Transfer("reports.tbl", false), kTransferFailed);
+    }
+    {
+        // Only read by someone else: that does not stop a copy.
+        HANDLE reader = CreateFileA(Join(src_, "reports.tbl").c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        EXPECT_EQ(Transfer("reports.tbl", false), kTransferDone);
+        CloseHandle(reader);
+    }
+    EXPECT_EQ(ReadFileBytes(Join(dst_, "reports.tbl")), "being written");
+}
+
+TEST_F(TransferTest, DestinationInUseIsKeptAsItWas)
+{
+    WriteFileBytes(Join(src_, "vbcode.bas"), "new template");
+    WriteFileBytes(Join(dst_, "vbcode.bas"), "template in use");
+    {
+        LockedFile lock(Join(dst_, "vbcode.bas"));
+        EXPECT_EQ(Transfer("vbcode.bas", true), kTransferFailed);
+        // A data file in use is there: it wins, as any file there does.
+        WriteFileBytes(Join(src_, "reports.tbl"), "incoming");
+        WriteFileBytes(Join(dst_, "reports.tbl"), "in use");
+        LockedFile dataLock(Join(dst_, "reports.tbl"));
+        EXPECT_EQ(Transfer("reports.tbl", false), kTransferPresent);
+    }
+    EXPECT_EQ(ReadFileBytes(Join(dst_, "vbcode.bas")), "template in use");
+    EXPECT_EQ(ReadFileBytes(Join(dst_, "reports.tbl")), "in use");
+    EXPECT_EQ(DestinationAfterBatch(), "reports.tbl vbcode.bas");
+}
+
+TEST_F(TransferTest, DestinationDirectoryGoneIsNotMadeAgain)
+{
+    WriteFileBytes(Join(src_, "reports.tbl"), "first");
+    WriteFileBytes(Join(src_, "saverprt.win"), "second");
+    EXPECT_EQ(Transfer("reports.tbl", false), kTransferDone);
+    // Gone in the middle of a batch, its temporary folder with it.
+    RemoveTree(dst_);
+    EXPECT_EQ(Transfer("saverprt.win", false), kTransferFailed);
+    EXPECT_EQ(Transfer("saverprt.win", true), kTransferFailed);
+    EndTransfers();
+    EXPECT_FALSE(Exists(dst_));
+}
+
+TEST_F(TransferTest, PathsUpToTheFullLengthWork)
+{
+    // 255 characters in all, source and destination; for a name as short
+    // as a data file's can be, the temporary file still fits the platform's
+    // path limit.
+    for (const char* name : {"#blp", "reports.tbl", "UO_Import_from_Orlimet_product.pm"}) {
+        SCOPED_TRACE(name);
+        std::string deepSrc = Join(src_, std::string(254 - src_.size() - lstrlenA(name) - 1, 's'));
+        std::string deepDst = Join(dst_, std::string(254 - dst_.size() - lstrlenA(name) - 1, 'd'));
+        MakeDirs(deepSrc);
+        MakeDirs(deepDst);
+        std::string from = Join(deepSrc, name);
+        std::string to = Join(deepDst, name);
+        ASSERT_EQ(to.size(), 255u);
+        WriteFileBytes(from, FixtureBytes("reports.tbl.lz"));
+        EXPECT_EQ(TransferFile(from.c_str(), to.c_str(), false), kTransferDone);
+        EXPECT_EQ(ReadFileBytes(to), FixtureBytes("reports.tbl"));
+        EXPECT_EQ(TransferFile(from.c_str(), to.c_str(), true), kTransferDone);
+        EndTransfers();
+        EXPECT_EQ(ListDir(deepDst), Lowered(name));
+        RemoveTree(deepSrc);
+        RemoveTree(deepDst);
+    }
+}
+
+TEST_F(TransferTest, LeftoversOfAKilledRunAreRemovedNeverTakenForData)
+{
+    // A killed run leaves its temporary folder with a partial file in it.
+    for (const std::string& dir : {src_, dst_}) {
+        MakeDirs(StagingFolder(dir));
+        WriteFileBytes(Join(StagingFolder(dir), "~t"), "partial");
+    }
+    WriteFileBytes(Join(src_, "reports.tbl"), "whole");
+    EXPECT_EQ(Transfer("reports.tbl", false), kTransferDone);
+    EXPECT_EQ(ReadFileBytes(Join(dst_, "reports.tbl")), "whole");
+    EXPECT_EQ(ListDir(StagingFolder(dst_)), "");  // cleared for this batch
+    EXPECT_EQ(DestinationAfterBatch(), "reports.tbl");
+    RemoveTransferLeftovers(src_.c_str());
+    EXPECT_EQ(ListDir(src_), "reports.tbl");
+}
+
+}  // namespace
