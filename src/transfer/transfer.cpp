@@ -256,6 +256,28 @@ static bool OpenStaging(const char* folder)
     return CopyString(s_staging, sizeof s_staging, folder);
 }
 
+// The rename's request: the new name in UTF-16, as the platform takes it.
+static struct {
+    FILE_RENAME_INFO info;
+    WCHAR room[MAX_PATH];
+} s_rename;
+
+// Renames the open temporary file `file` to `dst`. Done through the handle
+// that wrote it, the rename looks the new name up once (a rename by name
+// looks it up twice and opens the file again); without `replace` it fails
+// with ERROR_ALREADY_EXISTS when the name is taken.
+static bool RenameInto(HANDLE file, const char* dst, bool replace)
+{
+    int length = MultiByteToWideChar(CP_ACP, 0, dst, -1, s_rename.info.FileName, MAX_PATH);
+    if (length == 0)
+        return false;
+    s_rename.info.Flags = 0;
+    s_rename.info.ReplaceIfExists = replace;
+    s_rename.info.RootDirectory = NULL;
+    s_rename.info.FileNameLength = (length - 1) * sizeof(WCHAR);
+    return SetFileInformationByHandle(file, FileRenameInfo, &s_rename, sizeof s_rename) != FALSE;
+}
+
 // Creates the temporary file for `dst`; `temporary` receives its path.
 static HANDLE CreateTemporary(const char* dst, char* temporary)
 {
@@ -269,7 +291,7 @@ static HANDLE CreateTemporary(const char* dst, char* temporary)
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!OpenStaging(folder))
             return INVALID_HANDLE_VALUE;
-        HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+        HANDLE file = CreateFileA(temporary, GENERIC_WRITE | DELETE, 0, NULL, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, NULL);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_PATH_NOT_FOUND)
             return file;
@@ -331,11 +353,15 @@ TransferResult TransferFile(const char* src, const char* dst, bool replace)
         return kTransferFailed;
     }
     bool copied = CopyContents(from, to);
-    copied = CloseHandle(to) && copied;
     CloseHandle(from);
-    if (copied && MoveFileExA(temporary, dst, replace ? MOVEFILE_REPLACE_EXISTING : 0))
-        return kTransferDone;
+    bool renamed = copied && RenameInto(to, dst, replace);
     DWORD error = GetLastError();
+    // The write is checked again at the close, but once the file carries its
+    // final name a late failure can't be undone: the flush came before.
+    if (!CloseHandle(to) && !renamed)
+        copied = false;
+    if (renamed)
+        return kTransferDone;
     DeleteFileA(temporary);
     if (copied && !replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS))
         return ExistingDestination(src, dst);
