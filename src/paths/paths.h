@@ -6,7 +6,7 @@
 // Directory strings are ANSI text in the system code page, which may be a
 // double-byte one: "the last character" is a character, never a trail byte
 // that happens to be 0x5C.
-#include "entry/module_state.h"
+#include "module/module_state.h"
 
 // Bounded string building. Each returns false and leaves `dst` as it was when
 // the result would not fit `size` bytes: a path is never silently cut.

@@ -1,6 +1,6 @@
 // Recording the product's sample projects in the project database of the
 // System Data Path, through the bound repository library.
-#include "entry/module_state.h"
+#include "module/module_state.h"
 #include "paths/paths.h"
 #include "repository/repository.h"
 

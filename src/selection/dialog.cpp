@@ -1,8 +1,7 @@
 // The Choose System Data Path dialog: the person installing types or browses
 // for a directory; a missing one is created, with every missing level, on
 // request. OK and Cancel each record a path in the hand-off file and close.
-#include "entry/exports.h"
-#include "entry/module_state.h"
+#include "module/module_state.h"
 #include "paths/paths.h"
 #include "resources/resource_ids.h"
 #include "selection/selection.h"

@@ -2,7 +2,7 @@
 // installation directory while the System Data Path is elsewhere, the
 // hand-off file and the database-engine files staged in the Windows
 // directory are removed.
-#include "entry/module_state.h"
+#include "module/module_state.h"
 #include "paths/paths.h"
 #include "repository/repository.h"
 #include "update/update.h"

@@ -1,6 +1,6 @@
 // The one file copy of data files, templates and scripts: through the LZ
 // library, so that files shipped compressed arrive expanded.
-#include "entry/module_state.h"
+#include "module/module_state.h"
 
 #include <lzexpand.h>
 #include <stdarg.h>

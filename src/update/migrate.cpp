@@ -1,7 +1,7 @@
 // Moving the product's data files between the installation directory, the
 // Windows directory and the System Data Path, and its templates to the
 // System Data Path.
-#include "entry/module_state.h"
+#include "module/module_state.h"
 #include "paths/paths.h"
 #include "update/update.h"
 

@@ -1,6 +1,6 @@
 // The network layer: the variant of the product's network library that suits
 // this workstation becomes "kw32.dll" in the installation directory.
-#include "entry/module_state.h"
+#include "module/module_state.h"
 #include "paths/paths.h"
 #include "update/update.h"
 

@@ -1,6 +1,6 @@
 // Integration scripts for the external UML modelling tool, installed into
 // the tool's user-options script directory when "GDHOME" says where it is.
-#include "entry/module_state.h"
+#include "module/module_state.h"
 #include "paths/paths.h"
 #include "update/update.h"
 
