@@ -50,7 +50,7 @@ void RemoveLeftoverDataFiles(const char* dir)
     ForEachMatchingFile(dir, kDataFilePattern, RemoveSurplusMatch, NULL);
 }
 
-static void DeleteHandOff()
+void DeleteHandOff()
 {
     char handOff[kPathSize];
     if (HandOffFilePath(handOff))
@@ -81,7 +81,7 @@ int FinishInstallation(char* installDir)
     // added (a drive root keeps its one).
     TrimTrailingSeparator(g_pathBuffer);
     TrimTrailingSeparator(installDir);
-    if (lstrcmpiA(installDir, g_pathBuffer) != 0)
+    if (!SameDirectory(installDir, g_pathBuffer))
         RemoveLeftoverDataFiles(installDir);
     DeleteHandOff();
     return DeleteStagedFiles();
