@@ -601,6 +601,32 @@ void ExpectReinstalledInPlace(const std::string& install)
               std::string::npos);
 }
 
+// Files of other software in the Windows directory, under the names of the
+// installation's data files and matching its wildcard groups: each case
+// installs beside them, and they must stay as they were.
+struct OtherSoftwaresFiles {
+    const std::vector<std::string> names = {"tkmaster.dat", "sqldial.v62", "project.tkw",
+                                            "TKWOTHER.INI", "#blpother.cfg"};
+    OtherSoftwaresFiles()
+    {
+        for (const std::string& name : names)
+            WriteFileBytes(Join(WindowsDir(), name), Bytes(name));
+    }
+    ~OtherSoftwaresFiles()
+    {
+        for (const std::string& name : names)
+            DeleteFileA(Join(WindowsDir(), name).c_str());
+    }
+    static std::string Bytes(const std::string& name) { return name + " of other software\r\n"; }
+    // Theirs as they were, and nothing of the installation's beside them.
+    void ExpectUntouched(const Workstation& w) const
+    {
+        for (const std::string& name : names)
+            EXPECT_EQ(ReadFileBytes(Join(WindowsDir(), name)), Bytes(name)) << name;
+        EXPECT_EQ(w.GuestsInWindowsDirectory(), "project.tkw tkmaster.dat sqldial.v62");
+    }
+};
+
 enum class Spelling { kLong, kShort, kOtherDrive, kDotLevel, kSubLevelAndBack };
 
 struct SpellingCase {
@@ -636,6 +662,7 @@ TEST_P(OneDirectoryTwoSpellings, TheInstallationKeepsEveryFileOfThePerson)
     // the settings file and the dialog name it differently.
     const SpellingCase& c = GetParam();
     Workstation w;
+    OtherSoftwaresFiles others;
     FreshDir(kSharedRoot);
     WriteEarlierInstallation(install_, "");
     std::string recorded = Spell(c.recorded);
@@ -661,7 +688,7 @@ TEST_P(OneDirectoryTwoSpellings, TheInstallationKeepsEveryFileOfThePerson)
     ExpectReinstalledInPlace(install_);
     EXPECT_TRUE(SameFileOrDirectory(RecordedSystemDataPathIn(install_), install_))
         << RecordedSystemDataPathIn(install_);
-    EXPECT_EQ(w.GuestsInWindowsDirectory(), "");
+    others.ExpectUntouched(w);
     EXPECT_EQ(ListDir(w.temp), "");
     RemoveTree(kSharedRoot);
 }
@@ -677,29 +704,6 @@ const SpellingCase kSpellings[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, OneDirectoryTwoSpellings, ::testing::ValuesIn(kSpellings),
                          RowLabel());
 
-// Files of other software in the Windows directory, under the names of the
-// installation's data files and matching its wildcard groups.
-struct OtherSoftwaresFiles {
-    const std::vector<std::string> names = {"tkmaster.dat", "sqldial.v62", "project.tkw",
-                                            "TKWOTHER.INI", "#blpother.cfg"};
-    OtherSoftwaresFiles()
-    {
-        for (const std::string& name : names)
-            WriteFileBytes(Join(WindowsDir(), name), Bytes(name));
-    }
-    ~OtherSoftwaresFiles()
-    {
-        for (const std::string& name : names)
-            DeleteFileA(Join(WindowsDir(), name).c_str());
-    }
-    static std::string Bytes(const std::string& name) { return name + " of other software\r\n"; }
-    void ExpectUntouched() const
-    {
-        for (const std::string& name : names)
-            EXPECT_EQ(ReadFileBytes(Join(WindowsDir(), name)), Bytes(name)) << name;
-    }
-};
-
 TEST(Installation, ReinstallInPlaceLeavesOtherSoftwaresFilesInTheWindowsDirectory)
 {
     Workstation w;
@@ -712,14 +716,13 @@ TEST(Installation, ReinstallInPlaceLeavesOtherSoftwaresFilesInTheWindowsDirector
 
     std::string installDir = w.install;
     EXPECT_EQ(host.GetSysDataPath(installDir), 1);
-    others.ExpectUntouched();
+    others.ExpectUntouched(w);
     HostCopy(w.image, w.install);
     EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
 
     ExpectOnlyQuestions(driver, 1);
     ExpectReinstalledInPlace(w.install);
-    others.ExpectUntouched();
-    EXPECT_EQ(w.GuestsInWindowsDirectory(), "project.tkw tkmaster.dat sqldial.v62");
+    others.ExpectUntouched(w);
     EXPECT_EQ(ListDir(w.temp), "");
 }
 
@@ -728,6 +731,7 @@ TEST(Installation, ADirectoryInTheWayOfADataFileIsNoCopyOfIt)
     // The new System Data Path holds a directory under the name of the
     // person's master data.
     Workstation w;
+    OtherSoftwaresFiles others;
     WriteEarlierInstallation(w.install, "");
     MakeDirs(Join(w.data, "tkmaster.dat"));
     Host host;
@@ -758,7 +762,7 @@ TEST(Installation, ADirectoryInTheWayOfADataFileIsNoCopyOfIt)
     ExpectEarlierTablesWithTheBackup(w.data);
     EXPECT_EQ(Tree(w.install), Listing(Installed(Network::kBasic) +
                                        Names{"TKW.INI", "kxproj.db", "trans\\", "tkmaster.dat"}));
-    EXPECT_EQ(w.GuestsInWindowsDirectory(), "");
+    others.ExpectUntouched(w);
 }
 
 TEST(Installation, ASystemDataPathThatTookNoFileIsNotRecorded)
@@ -767,6 +771,7 @@ TEST(Installation, ASystemDataPathThatTookNoFileIsNotRecorded)
     // a new directory, which is gone by the time of the update (a network
     // or removable drive taken away): every copy fails.
     Workstation w;
+    OtherSoftwaresFiles others;
     WriteEarlierInstallation(w.install, w.data);
     std::string gone = w.data + "New";
     Host host;
@@ -801,6 +806,7 @@ TEST(Installation, ASystemDataPathThatTookNoFileIsNotRecorded)
     // Nothing in the installation directory was taken for surplus.
     ExpectShipped(w.install, ShippedDataFiles() + TemplateFiles());
     EXPECT_FALSE(Exists(gone));
+    others.ExpectUntouched(w);
 }
 
 // Refuses to create the Choose System Data Path dialog, as a system short of
@@ -831,6 +837,7 @@ TEST(Installation, AHandOffFileOfAnUnfinishedInstallationIsNeverUsed)
     for (bool unloadedBetween : {false, true}) {
         SCOPED_TRACE(unloadedBetween ? "library unloaded between the calls" : "loaded throughout");
         Workstation w;
+        OtherSoftwaresFiles others;
         WriteEarlierInstallation(w.install, "");
         std::string stale = w.data + "Stale";
         MakeDirs(stale);
@@ -860,7 +867,7 @@ TEST(Installation, AHandOffFileOfAnUnfinishedInstallationIsNeverUsed)
         ExpectUserDataKept(w.install);
         EXPECT_EQ(ReadFileBytes(Join(w.install, "sqldial.v62")), kOldDialect);
         ExpectShipped(w.install, ShippedDataFiles() + TemplateFiles());
-        EXPECT_EQ(w.GuestsInWindowsDirectory(), "");
+        others.ExpectUntouched(w);
         EXPECT_EQ(ListDir(w.temp), "");
     }
 }
