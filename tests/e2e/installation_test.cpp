@@ -745,15 +745,16 @@ TEST(Installation, ADirectoryInTheWayOfADataFileIsNoCopyOfIt)
     HostCopy(w.image, w.install);
     EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
 
-    // Each of the two moves names the file it could not copy, and it stays.
+    // The person's master data stay; each of the two moves names the file it
+    // could not copy.
+    EXPECT_EQ(ReadFileBytes(Join(w.install, "tkmaster.dat")), UserBytes("tkmaster.dat"));
     std::string source = w.install + "\\tkmaster.dat";
     CharLowerA(&source[0]);
-    ASSERT_EQ(driver.boxes.size(), 3u);
-    for (size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(driver.boxes.size(), 3u);
+    for (size_t i = 1; i < driver.boxes.size(); ++i) {
         EXPECT_EQ(driver.boxes[i].caption, "Tarnwick Installation");
         EXPECT_EQ(driver.boxes[i].text, CopyFailedText(source));
     }
-    EXPECT_EQ(ReadFileBytes(Join(w.install, "tkmaster.dat")), UserBytes("tkmaster.dat"));
     EXPECT_TRUE(IsDirectory(Join(w.data, "tkmaster.dat")));
     EXPECT_EQ(Tree(Join(w.data, "tkmaster.dat")), "");
     for (const std::string& name : UserDataFiles())
