@@ -635,6 +635,11 @@ struct SpellingCase {
     Spelling chosen;    // how the person types it into the dialog
 };
 
+void PrintTo(const SpellingCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 class OneDirectoryTwoSpellings : public ::testing::TestWithParam<SpellingCase> {
 protected:
     std::string Spell(Spelling spelling) const
