@@ -15,6 +15,9 @@ static const char kScratchDirectoryName[] = "trans";
 // an existing installation are moved out of the copy's way.
 CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
 {
+    // A choice left by an earlier installation that stopped half-way is
+    // none of this one's: should the dialog fail, no step may take it.
+    DeleteHandOff();
     if (!CopyString(g_pathBuffer, kPathSize, installDir))
         g_pathBuffer[0] = '\0';
     INT_PTR dialogResult = 0;

@@ -259,3 +259,10 @@ int ReadHandOff()
         FirstLine(data, size, g_pathBuffer);
     return 1;
 }
+
+void DeleteHandOff()
+{
+    char handOff[kPathSize];
+    if (HandOffFilePath(handOff))
+        DeleteFileA(handOff);
+}

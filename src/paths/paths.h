@@ -56,6 +56,8 @@ int WriteHandOff(const char* path);
 // Reads the hand-off file's first line into the path buffer; 1 when the file
 // could be opened (an empty file leaves the path buffer as it was).
 int ReadHandOff();
+// Deletes the hand-off file, so that no later step takes a choice from it.
+void DeleteHandOff();
 
 // Names shared by several steps.
 extern const char kSettingsFileName[];   // "TKW.INI"

@@ -102,8 +102,10 @@ void ShowCopyFailure(const char* src)
 bool NameFileCopy(const char* srcDir, const char* dstDir, const char* name, char* from,
                   char* to)
 {
-    if (!JoinPath(from, kPathSize, srcDir, name) || !PathExists(from))
+    if (!JoinPath(from, kPathSize, srcDir, name) || !PathExists(from)) {
+        from[0] = '\0';  // nothing to copy, as opposed to a copy that failed
         return false;
+    }
     if (JoinPath(to, kPathSize, dstDir, name))
         return true;
     ShowCopyFailure(from);  // the destination can't even be named

@@ -18,6 +18,8 @@ extern const char kDataFilePattern[];    // "#blp*.*"
 extern const char kUserIniPattern[];     // "TKW*.INI"
 
 int MigrateDataFiles(char* installDir, int mode);
+// 1 when `src` and `dst` are two directories (whatever their spellings) and
+// the data reached `dst`: 0 when every data file there was to move failed.
 int MoveDataFiles(char* src, char* dst, const char* installDir);
 int MoveTemplateFiles(const char* installDir);
 // Copies S to D through the LZ library (expanding a compressed S); shows
@@ -29,8 +31,9 @@ int ShowInstallMessage(UINT boxType, const char* message, ...);
 // Message 213 with the stop icon, naming the source that could not be copied.
 void ShowCopyFailure(const char* src);
 // Names one file's copy: from = srcDir\name, to = dstDir\name (kPathSize
-// buffers). False when there is nothing to copy (no such source) or when the
-// destination can't be named, which is reported as a failed copy.
+// buffers). False when there is nothing to copy (no such source; `from` is
+// then empty) or when the destination can't be named, which is reported as a
+// failed copy.
 bool NameFileCopy(const char* srcDir, const char* dstDir, const char* name, char* from,
                   char* to);
 
