@@ -35,10 +35,6 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 // what is there.
 void HostCopy(const std::string& image, const std::string& installDir);
 
-// Every file and folder below `dir`, relative, lower case, sorted:
-// "data\ data\lib\ data\lib\project.inf ...".
-std::string Tree(const std::string& dir);
-
 // Keys and values of `section` in the INI file `ini`: "key=value|key=value".
 std::string ProfileSection(const std::string& ini, const char* section);
 
