@@ -82,7 +82,9 @@ static bool ClientOnSearchPath(char* client)
 // the Windows directory, then the directories of PATH. Never the setup
 // program's directory or the current directory, which the platform's own
 // search would try first: a DLL planted beside a downloaded setup would be
-// loaded into a process with administrator's rights.
+// loaded into a process with administrator's rights. The system and Windows
+// directories are the workstation's own and are searched whatever the
+// current directory is.
 static bool FindNetWareClient(char* client)
 {
     char dir[kPathSize];
