@@ -3,6 +3,7 @@
 // does, as the *_cp932 tests); skipped under any other code page.
 #include <gtest/gtest.h>
 
+#include "paths/path_checks.h"
 #include "paths/paths.h"
 #include "support/dbcs.h"
 
@@ -61,6 +62,16 @@ TEST_F(Dbcs, JoinPathAddsTheSeparatorAfterADoubleByteCharacter)
     char path[kPathSize];
     ASSERT_TRUE(JoinPath(path, sizeof path, "C:\\" DBCS_HYOU, "reports.tbl"));
     EXPECT_STREQ(path, "C:\\" DBCS_HYOU "\\reports.tbl");
+}
+
+TEST_F(Dbcs, TrailBytesAreNeverTakenForCharactersNoNameCanHold)
+{
+    // Trail bytes 0x7C and 0x5C look like '|' and a backslash: names holding
+    // them may be recorded; a real '|' may not.
+    EXPECT_FALSE(HasForbiddenCharacter("C:\\Data\x83\x7c"));
+    EXPECT_TRUE(IsRecordablePath("C:\\Data\x83\x7c\\" DBCS_HYOU));
+    EXPECT_TRUE(HasForbiddenCharacter("C:\\Data|"));
+    EXPECT_FALSE(IsRecordablePath("C:\\Data|\\" DBCS_HYOU));
 }
 
 }  // namespace
