@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/window_driver.h"
 #include "support/messages.h"
+#include "support/test_support.h"  // Tree()
+#include "support/window_driver.h"
 
 namespace testing_support {
 
