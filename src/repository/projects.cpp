@@ -67,9 +67,13 @@ void RegisterSampleProject(const char* installDir, const char* name, const char*
 
 int RegisterSampleProjects(const char* installDir)
 {
+    // Without a chosen System Data Path the project database would be opened
+    // in the current drive's root: nothing is registered.
+    ReadHandOff();
+    if (g_pathBuffer[0] == '\0')
+        return 0;
     if (!InitKXDLL(installDir))
         return 0;
-    ReadHandOff();
     RegisterSampleProject(installDir, kLibProject, kLibSubdirectory);
     RegisterSampleProject(installDir, kTestProject, kTestSubdirectory);
     ExitKXDLL();

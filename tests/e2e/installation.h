@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/window_driver.h"
 #include "support/messages.h"
+#include "support/test_support.h"  // Tree()
+#include "support/window_driver.h"
 
 namespace testing_support {
 
@@ -34,10 +35,6 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 // The host's copy: every file of the image into `installDir`, replacing
 // what is there.
 void HostCopy(const std::string& image, const std::string& installDir);
-
-// Every file and folder below `dir`, relative, lower case, sorted:
-// "data\ data\lib\ data\lib\project.inf ...".
-std::string Tree(const std::string& dir);
 
 // Keys and values of `section` in the INI file `ini`: "key=value|key=value".
 std::string ProfileSection(const std::string& ini, const char* section);

@@ -703,8 +703,10 @@ const SpellingCase kSpellings[] = {
     {"LongNameRecordedShortNameChosen", Spelling::kLong, Spelling::kShort},
     {"SecondDriveLetterChosen", Spelling::kLong, Spelling::kOtherDrive},
     {"SecondDriveLetterRecorded", Spelling::kOtherDrive, Spelling::kLong},
-    {"DotLevelChosen", Spelling::kLong, Spelling::kDotLevel},
-    {"SubLevelAndBackChosen", Spelling::kShort, Spelling::kSubLevelAndBack},
+    // The dialog refuses "." and ".." levels; settings files written by hand
+    // or by other tools may still hold them.
+    {"DotLevelRecorded", Spelling::kDotLevel, Spelling::kLong},
+    {"SubLevelAndBackRecorded", Spelling::kSubLevelAndBack, Spelling::kShort},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, OneDirectoryTwoSpellings, ::testing::ValuesIn(kSpellings),
                          RowLabel());

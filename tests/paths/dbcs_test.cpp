@@ -3,6 +3,7 @@
 // does, as the *_cp932 tests); skipped under any other code page.
 #include <gtest/gtest.h>
 
+#include "paths/path_checks.h"
 #include "paths/paths.h"
 #include "support/dbcs.h"
 #include "support/test_support.h"
@@ -85,6 +86,16 @@ TEST_F(Dbcs, SameDirectoryReadsATrailByte5CAsPartOfItsCharacter)
     };
     for (const auto& c : cases)
         EXPECT_EQ(SameDirectory(c.a.c_str(), c.b.c_str()), c.same) << c.a << " / " << c.b;
+}
+
+TEST_F(Dbcs, TrailBytesAreNeverTakenForCharactersNoNameCanHold)
+{
+    // Trail bytes 0x7C and 0x5C look like '|' and a backslash: names holding
+    // them may be recorded; a real '|' may not.
+    EXPECT_FALSE(HasForbiddenCharacter("C:\\Data\x83\x7c"));
+    EXPECT_TRUE(IsRecordablePath("C:\\Data\x83\x7c\\" DBCS_HYOU));
+    EXPECT_TRUE(HasForbiddenCharacter("C:\\Data|"));
+    EXPECT_FALSE(IsRecordablePath("C:\\Data|\\" DBCS_HYOU));
 }
 
 }  // namespace
