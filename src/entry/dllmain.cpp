@@ -1,4 +1,4 @@
-#include "entry/module_state.h"
+#include "module/module_state.h"
 
 // Records the module handle and nothing else: no export's work may start
 // before the host calls it.

@@ -1,9 +1,39 @@
+// The two entry exports: the order in which each runs its steps.
 #include "entry/exports.h"
-#include "entry/module_state.h"
+#include "module/module_state.h"
+#include "paths/paths.h"
 #include "repository/repository.h"
+#include "resources/resource_ids.h"
+#include "selection/selection.h"
 #include "update/update.h"
 
 static const char kScratchDirectoryName[] = "trans";
+
+// Settles this installation's System Data Path. One question; on Yes the
+// Choose System Data Path dialog, otherwise the path the installation
+// already records. Then the SQL dialect table is backed up and the data of
+// an existing installation are moved out of the copy's way.
+CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
+{
+    // A choice left by an earlier installation that stopped half-way is
+    // none of this one's: should the dialog fail, no step may take it.
+    DeleteHandOff();
+    if (!CopyString(g_pathBuffer, kPathSize, installDir))
+        g_pathBuffer[0] = '\0';
+    INT_PTR dialogResult = 0;
+    if (AskForSysDataPath(owner, installDir)) {
+        // The dialog records the choice itself, on OK and on Cancel.
+        dialogResult = DialogBoxParamA(g_module, MAKEINTRESOURCEA(IDD_CHOOSE_SYSDATAPATH), owner,
+                                       (DLGPROC)SysDlgProc, (LPARAM)installDir);
+    } else {
+        RecordedSystemDataPath(installDir, g_pathBuffer);
+        WriteHandOff(g_pathBuffer);
+    }
+    BackupSqlDialectTable(installDir);
+    MigrateDataFiles(installDir, kSelectionMode);
+    // The dialog always ends with 0; -1 means it could not be created.
+    return dialogResult != 0 ? (CHAR)(dialogResult & 0xFF) : 1;
+}
 
 // The update sequence: after the host has copied the product's files into the
 // installation directory. No step's failure stops the ones after it, and the

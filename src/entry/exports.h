@@ -1,6 +1,9 @@
 #pragma once
-// The DLL's exports, as a setup host and the platform call them.
+// The DLL's exports, as a setup host calls them. The two window procedures
+// it also exports are the selection's (selection/selection.h).
 #include <windows.h>
+
+#include "selection/selection.h"
 
 extern "C" {
 // Both entry exports: owner window, two host strings that are not read, the
@@ -10,8 +13,4 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR unused1, LPSTR unused2, LPSTR insta
                            LPSTR unused3);
 CHAR WINAPI UpdateAppInfo(HWND owner, LPSTR unused1, LPSTR unused2, LPSTR installDir,
                           LPSTR unused3);
-
-// Window procedures the library hands to the platform.
-BOOL WINAPI SysDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-UINT WINAPI OFNHookProc(HWND hookDialog, UINT message, WPARAM wParam, LPARAM lParam);
 }

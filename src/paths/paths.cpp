@@ -1,5 +1,7 @@
 #include "paths/paths.h"
 
+#include "paths/path_checks.h"
+
 const char kSettingsFileName[] = "TKW.INI";
 const char kSettingsSection[] = "TKWin";
 const char kSystemDataPathKey[] = "System Data Path";
@@ -190,6 +192,11 @@ void RecordedSystemDataPath(const char* dir, char* out)
                                             sizeof value, ini);
     if (length > (DWORD)(kProfileValueSize - 1))
         return;  // longer than a recorded path may be: keep the directory
+    // An empty value, a relative one, one no name can be made of, or one
+    // naming a file: no System Data Path was recorded there. (A directory
+    // that is missing now, a network drive not connected, stays recorded.)
+    if (!IsRecordablePath(value) || (PathExists(value) && !IsExistingDirectory(value)))
+        return;
     if (lstrcmpiA(value, dir) != 0)
         CopyString(out, kPathSize, value);
 }
@@ -227,19 +234,30 @@ int WriteHandOff(const char* path)
     return result;
 }
 
-// Copies the first line of `data` (at most kPathSize - 1 characters, as a
-// text-mode read sees it: CR LF is a line end) into `line`.
-static void FirstLine(const char* data, DWORD size, char* line)
+// line (kPathSize bytes) = the first line of `data`, `size` bytes read from
+// a file that may go on beyond them (`complete` is false then), as a
+// text-mode read sees it: LF or CR LF ends it. False when that line can't be
+// a recorded path: longer than a path, cut off, holding a NUL or a character
+// no name can hold, or not a full path.
+static bool FirstLine(const char* data, DWORD size, bool complete, char* line)
 {
-    int length = 0;
-    for (DWORD i = 0; i < size && length < kPathSize - 1; ++i) {
-        if (data[i] == '\n')
-            break;
-        if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
-            break;
-        line[length++] = data[i];
+    DWORD end = 0;
+    while (end < size && data[end] != '\n')
+        ++end;
+    if (end == size && !complete)
+        return false;  // no line end within what a path's line may take
+    DWORD length = end;
+    if (end < size && length > 0 && data[length - 1] == '\r')
+        --length;
+    if (length >= (DWORD)kPathSize)
+        return false;
+    for (DWORD i = 0; i < length; ++i) {
+        if (data[i] == '\0')
+            return false;
+        line[i] = data[i];
     }
     line[length] = '\0';
+    return IsRecordablePath(line);
 }
 
 int ReadHandOff()
@@ -251,11 +269,28 @@ int ReadHandOff()
                               FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
-    char data[kPathSize + 1];
+    // A path's line with its CR LF, and one byte more to see whether the
+    // file ends there.
+    char data[kPathSize + 2];
     DWORD size = 0;
     BOOL read = ReadFile(file, data, sizeof data, &size, NULL);
     CloseHandle(file);
-    if (read && size > 0)
-        FirstLine(data, size, g_pathBuffer);
+    if (!read)
+        return 0;
+    if (size == 0)
+        return 1;  // no line: the path buffer stays as it was
+    // A first line that is no path the dialog could have recorded counts as
+    // no hand-off at all, rather than sending the data somewhere else.
+    char line[kPathSize];
+    if (!FirstLine(data, size, size < sizeof data, line))
+        return 0;
+    CopyString(g_pathBuffer, kPathSize, line);
     return 1;
+}
+
+void DeleteHandOff()
+{
+    char handOff[kPathSize];
+    if (HandOffFilePath(handOff))
+        DeleteFileA(handOff);
 }

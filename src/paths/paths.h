@@ -6,7 +6,7 @@
 // Directory strings are ANSI text in the system code page, which may be a
 // double-byte one: "the last character" is a character, never a trail byte
 // that happens to be 0x5C.
-#include "entry/module_state.h"
+#include "module/module_state.h"
 
 // Bounded string building. Each returns false and leaves `dst` as it was when
 // the result would not fit `size` bytes: a path is never silently cut.
@@ -56,6 +56,8 @@ int WriteHandOff(const char* path);
 // Reads the hand-off file's first line into the path buffer; 1 when the file
 // could be opened (an empty file leaves the path buffer as it was).
 int ReadHandOff();
+// Deletes the hand-off file, so that no later step takes a choice from it.
+void DeleteHandOff();
 
 // Names shared by several steps.
 extern const char kSettingsFileName[];   // "TKW.INI"

@@ -1,10 +1,23 @@
 // Binding the product's repository library (kx32.dll) and utility library
 // (tkutil32.dll) from the installation directory, around one session object
 // and a staged copy of the database engine.
-#include "entry/module_state.h"
+#include "module/module_state.h"
 #include "paths/paths.h"
 #include "repository/repository.h"
 #include "transfer/transfer.h"
+
+// The binding: one instance of each, null while unbound.
+HMODULE g_repositoryLibrary = NULL;
+HMODULE g_utilityLibrary = NULL;
+KXInitProc g_KXInit = NULL;
+KXOpenProjectFileProc g_KXOpenProjectFile = NULL;
+KXCloseProjectFileProc g_KXCloseProjectFile = NULL;
+KXProjectRecOpProc g_KXProjectRecOp = NULL;
+KXReadProjectInfoFileProc g_KXReadProjectInfoFile = NULL;
+KXStopProc g_KXStop = NULL;
+SessionMemberProc g_sessionConstructor = NULL;
+SessionMemberProc g_sessionDestructor = NULL;
+alignas(16) char g_session[kSessionSize];
 
 static const char kRepositoryLibrary[] = "kx32.dll";
 static const char kUtilityLibrary[] = "tkutil32.dll";

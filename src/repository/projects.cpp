@@ -1,6 +1,6 @@
 // Recording the product's sample projects in the project database of the
 // System Data Path, through the bound repository library.
-#include "entry/module_state.h"
+#include "module/module_state.h"
 #include "paths/paths.h"
 #include "repository/repository.h"
 
@@ -67,9 +67,13 @@ void RegisterSampleProject(const char* installDir, const char* name, const char*
 
 int RegisterSampleProjects(const char* installDir)
 {
+    // Without a chosen System Data Path the project database would be opened
+    // in the current drive's root: nothing is registered.
+    ReadHandOff();
+    if (g_pathBuffer[0] == '\0')
+        return 0;
     if (!InitKXDLL(installDir))
         return 0;
-    ReadHandOff();
     RegisterSampleProject(installDir, kLibProject, kLibSubdirectory);
     RegisterSampleProject(installDir, kTestProject, kTestSubdirectory);
     ExitKXDLL();

@@ -2,11 +2,10 @@
 // Open dialog with a custom area ("FINDDIR") and a hook that hides the file
 // controls, shows the viewed folder in a read-only Folder field and, on OK,
 // hands that folder to the path buffer.
-#include "entry/exports.h"
+#include "module/module_state.h"
 
 #include <dlgs.h>
 
-#include "entry/module_state.h"
 #include "paths/paths.h"
 #include "resources/resource_ids.h"
 #include "selection/selection.h"

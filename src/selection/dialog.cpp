@@ -1,8 +1,8 @@
 // The Choose System Data Path dialog: the person installing types or browses
 // for a directory; a missing one is created, with every missing level, on
 // request. OK and Cancel each record a path in the hand-off file and close.
-#include "entry/exports.h"
-#include "entry/module_state.h"
+#include "module/module_state.h"
+#include "paths/path_checks.h"
 #include "paths/paths.h"
 #include "resources/resource_ids.h"
 #include "selection/selection.h"
@@ -79,14 +79,61 @@ static const char* NextPiece(const char* rest, char* piece)
     return end;
 }
 
+// A UNC path: "\\server\share...".
+static bool IsUncPath(const char* path)
+{
+    return path[0] == '\\' && path[1] == '\\';
+}
+
+// The end of the "\\server\share" that a UNC path starts with; NULL when
+// either is missing. Neither can be created, only the levels below them.
+static const char* UncRootEnd(const char* path)
+{
+    const char* end = path + 2;
+    for (int level = 0; level < 2; ++level) {
+        const char* start = end;
+        while (*end != '\0' && *end != '\\')
+            end = CharNextA(end);
+        if (end == start)
+            return NULL;
+        if (level == 0 && *end++ != '\\')
+            return NULL;
+    }
+    return end;
+}
+
+// work = the path with its root in front: a drive path as it is, a UNC path
+// as it is, or any other path behind the current drive's root. built = that
+// root, which is not created. Returns where the levels begin in `work`.
+static const char* SplitRoot(const char* path, char* work, char* built)
+{
+    if (IsUncPath(path)) {
+        const char* end = UncRootEnd(path);
+        if (end == NULL || !CopyString(work, kPathSize, path))
+            return NULL;
+        int length = (int)(end - path);
+        CopyMemory(built, path, length);
+        built[length] = '\0';
+        return work + length;
+    }
+    if (!WithDrive(path, work))
+        return NULL;  // no room for the drive in front: the level can't be named
+    built[0] = work[0];
+    built[1] = work[1];
+    built[2] = '\\';
+    built[3] = '\0';
+    return work + 2;
+}
+
 int CreateDirectoryPath(const char* path)
 {
     char work[kPathSize];
-    if (!WithDrive(path, work))
-        return 1;  // no room for the drive in front: the level can't be named
-    char built[kPathSize] = {work[0], work[1], '\\', '\0'};
+    char built[kPathSize];
+    const char* levels = SplitRoot(path, work, built);
+    if (levels == NULL)
+        return 1;
     char piece[kPathSize];
-    for (const char* rest = NextPiece(work + 2, piece); rest != NULL;
+    for (const char* rest = NextPiece(levels, piece); rest != NULL;
          rest = NextPiece(rest, piece)) {
         if (!EnsureTrailingSeparator(built) || !AppendString(built, kPathSize, piece))
             return 1;
@@ -102,7 +149,9 @@ bool ConfirmCreateDirectory(HWND owner, const char* path)
 {
     if (AskAboutDirectory(owner, path, kCreateQuestionTail, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
-    if (CreateDirectoryPath(path) == 0)
+    // A path made of nothing but a share's root has no level to create: it
+    // must exist all the same.
+    if (CreateDirectoryPath(path) == 0 && IsExistingDirectory(path))
         return true;
     ShowInvalidPath(owner, path);
     return false;
@@ -120,10 +169,112 @@ static void FocusPathEdit(HWND dialog)
     SetFocus(GetDlgItem(dialog, IDC_SYSDATAPATH_EDIT));
 }
 
-// A drive and colon, or a leading backslash.
-static bool HasFullPathForm(const char* text)
+// Names that Windows takes for a device in every directory, whatever
+// extension follows them.
+static const char* const kDeviceNames[] = {
+    "CON",  "PRN",  "AUX",  "NUL",  "CONIN$", "CONOUT$", "COM1", "COM2", "COM3", "COM4",
+    "COM5", "COM6", "COM7", "COM8", "COM9",   "LPT1",    "LPT2", "LPT3", "LPT4", "LPT5",
+    "LPT6", "LPT7", "LPT8", "LPT9",
+};
+
+static bool IsDeviceName(const char* name)
 {
-    return text[0] == '\\' || (text[0] != '\0' && text[1] == ':');
+    // The part before the first dot, without the blanks Windows ignores.
+    char base[8];
+    int length = 0;
+    while (name[length] != '\0' && name[length] != '.') {
+        if (length == (int)sizeof base - 1)
+            return false;  // longer than any device name
+        base[length] = name[length];
+        ++length;
+    }
+    while (length > 0 && base[length - 1] == ' ')
+        --length;
+    base[length] = '\0';
+    for (const char* device : kDeviceNames)
+        if (lstrcmpiA(base, device) == 0)
+            return true;
+    return false;
+}
+
+// One level of a typed path, made into the name Windows gives it: trailing
+// dots and blanks go, as they would when the directory is created. False for
+// what can't be one directory's name: "." and "..", a name of dots and blanks
+// only, a forbidden character (a colon included), a device name.
+static bool CleanLevel(char* piece)
+{
+    if (lstrcmpA(piece, ".") == 0 || lstrcmpA(piece, "..") == 0)
+        return false;
+    if (HasForbiddenCharacter(piece) || piece[1] == ':')
+        return false;
+    // Dots and blanks are single-byte characters that are never trail bytes.
+    int length = lstrlenA(piece);
+    while (length > 0 && (piece[length - 1] == '.' || piece[length - 1] == ' '))
+        --length;
+    piece[length] = '\0';
+    return length > 0 && !IsDeviceName(piece);
+}
+
+// The root of a typed path: a drive letter, colon and backslash; a share
+// ("\\server\share"); or a single backslash (the current drive's root). Copied into
+// `clean`; returns where the levels begin, NULL when there is no such root.
+static const char* CleanRoot(const char* typed, char* clean)
+{
+    if (IsUncPath(typed)) {
+        const char* end = UncRootEnd(typed);
+        if (end == NULL || !IsAbsolutePath(typed))
+            return NULL;
+        char server[kPathSize];
+        char share[kPathSize];
+        NextPiece(NextPiece(typed, server), share);
+        if (!CleanLevel(server) || !CleanLevel(share))
+            return NULL;
+        CopyString(clean, kPathSize, "\\\\");
+        if (!AppendString(clean, kPathSize, server) || !AppendString(clean, kPathSize, "\\") ||
+            !AppendString(clean, kPathSize, share))
+            return NULL;
+        return end;
+    }
+    if (typed[0] == '\\') {
+        CopyString(clean, kPathSize, "\\");
+        return typed + 1;
+    }
+    if (typed[0] != '\0' && typed[1] == ':' && IsAbsolutePath(typed)) {
+        char root[4] = {typed[0], ':', '\\', '\0'};
+        CopyString(clean, kPathSize, root);
+        return typed + 3;
+    }
+    return NULL;
+}
+
+// clean (kPathSize bytes) = the typed path as it will be created and
+// recorded: forward slashes become backslashes, doubled backslashes single,
+// and each level the name Windows gives it; a trailing backslash stays.
+// False when the text is no full path or one of its levels can't be a
+// directory's name: the person is asked to type another.
+static bool CleanTypedPath(const char* typed, char* clean)
+{
+    char text[kPathSize];
+    if (!CopyString(text, sizeof text, typed))
+        return false;
+    for (char* p = text; *p; p = CharNextA(p))
+        if (*p == '/')
+            *p = '\\';  // '/' is never a trail byte
+    const char* levels = CleanRoot(text, clean);
+    if (levels == NULL)
+        return false;
+    bool any = false;
+    char piece[kPathSize];
+    for (const char* rest = NextPiece(levels, piece); rest != NULL;
+         rest = NextPiece(rest, piece)) {
+        if (!CleanLevel(piece) || !EnsureTrailingSeparator(clean) ||
+            !AppendString(clean, kPathSize, piece))
+            return false;
+        any = true;
+    }
+    if (any && EndsWithSeparator(text))
+        return EnsureTrailingSeparator(clean);
+    return true;
 }
 
 static void InitDialog(HWND dialog, const char* installDir)
@@ -135,21 +286,25 @@ static void InitDialog(HWND dialog, const char* installDir)
     FocusPathEdit(dialog);
 }
 
-// OK: the typed path is recorded once it exists, being created on request.
+// OK: the typed path is recorded once it exists, being created on request,
+// in the form in which it exists.
 static void AcceptTypedPath(HWND dialog)
 {
+    // Only the first 255 characters of a longer text count: the person is
+    // asked about, and gets, exactly the directory they name.
     char text[kPathSize];
     TypedPath(dialog, text);
-    if (!HasFullPathForm(text)) {
+    char path[kPathSize];
+    if (!CleanTypedPath(text, path)) {
         ShowInvalidPath(dialog, text);
         FocusPathEdit(dialog);
         return;
     }
-    if (!PathExists(text) && !ConfirmCreateDirectory(dialog, text)) {
+    if (!PathExists(path) && !ConfirmCreateDirectory(dialog, path)) {
         FocusPathEdit(dialog);
         return;
     }
-    WriteHandOff(text);
+    WriteHandOff(path);
     EndDialog(dialog, 0);
 }
 

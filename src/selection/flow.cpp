@@ -1,13 +1,8 @@
-// GetSysDataPath: settles this installation's System Data Path. One question;
-// on Yes the Choose System Data Path dialog, otherwise the path the
-// installation already records. Then the SQL dialect table is backed up and
-// the data of an existing installation are moved out of the copy's way.
-#include "entry/exports.h"
-#include "entry/module_state.h"
+// The question that opens the choice of a System Data Path, and the backup of
+// the SQL dialect table that the choice is followed by.
+#include "module/module_state.h"
 #include "paths/paths.h"
-#include "resources/resource_ids.h"
 #include "selection/selection.h"
-#include "update/update.h"
 
 static const char kSetupCaption[] = "Setup";
 
@@ -67,23 +62,4 @@ void BackupSqlDialectTable(const char* installDir)
     if (PathExists(backup))
         DeleteFileA(backup);
     MoveFileA(table, backup);
-}
-
-CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
-{
-    if (!CopyString(g_pathBuffer, kPathSize, installDir))
-        g_pathBuffer[0] = '\0';
-    INT_PTR dialogResult = 0;
-    if (AskForSysDataPath(owner, installDir)) {
-        // The dialog records the choice itself, on OK and on Cancel.
-        dialogResult = DialogBoxParamA(g_module, MAKEINTRESOURCEA(IDD_CHOOSE_SYSDATAPATH), owner,
-                                       (DLGPROC)SysDlgProc, (LPARAM)installDir);
-    } else {
-        RecordedSystemDataPath(installDir, g_pathBuffer);
-        WriteHandOff(g_pathBuffer);
-    }
-    BackupSqlDialectTable(installDir);
-    MigrateDataFiles(installDir, kSelectionMode);
-    // The dialog always ends with 0; -1 means it could not be created.
-    return dialogResult != 0 ? (CHAR)(dialogResult & 0xFF) : 1;
 }

@@ -5,6 +5,13 @@
 
 #include <commdlg.h>
 
+// Window procedures the library hands to the platform, exported so that
+// hosts and tests can name them.
+extern "C" {
+BOOL WINAPI SysDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+UINT WINAPI OFNHookProc(HWND hookDialog, UINT message, WPARAM wParam, LPARAM lParam);
+}
+
 bool AskForSysDataPath(HWND owner, const char* installDir);
 void BackupSqlDialectTable(const char* installDir);
 

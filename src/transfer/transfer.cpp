@@ -2,7 +2,7 @@
 // place. See transfer.h for what it promises.
 #include "transfer/transfer.h"
 
-#include "entry/module_state.h"
+#include "module/module_state.h"
 #include "paths/paths.h"
 
 // The temporary folder inside a destination directory, and the one file in
@@ -307,7 +307,7 @@ static TransferResult ExistingDestination(const char* src, const char* dst)
     DWORD attributes = GetFileAttributesA(dst);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return kTransferFailed;
-    return IsSameFile(src, dst) ? kTransferSkipped : kTransferPresent;
+    return IsSameFile(src, dst) ? kTransferSameFile : kTransferPresent;
 }
 
 static bool IsMissing(DWORD error)

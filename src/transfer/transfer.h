@@ -16,8 +16,9 @@ enum TransferResult {
     kTransferDone,     // the destination holds a whole copy of the source
     kTransferPresent,  // a new file only: a regular file of that name, not
                        // the source itself, was there already and is kept
-    kTransferSkipped,  // nothing to copy: the source does not exist, or the
-                       // destination is the source itself under another name
+    kTransferSkipped,  // nothing to copy: the source does not exist (any more)
+    kTransferSameFile, // a new file only: the destination is the source
+                       // itself under another name
 };
 
 // Copies `src` to `dst` (full paths of at most 255 characters). With

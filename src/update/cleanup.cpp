@@ -2,7 +2,7 @@
 // installation directory while the System Data Path is elsewhere, the
 // hand-off file and the database-engine files staged in the Windows
 // directory are removed.
-#include "entry/module_state.h"
+#include "module/module_state.h"
 #include "paths/paths.h"
 #include "repository/repository.h"
 #include "update/update.h"
@@ -50,13 +50,6 @@ void RemoveLeftoverDataFiles(const char* dir)
     ForEachMatchingFile(dir, kDataFilePattern, RemoveSurplusMatch, NULL);
 }
 
-static void DeleteHandOff()
-{
-    char handOff[kPathSize];
-    if (HandOffFilePath(handOff))
-        DeleteFileA(handOff);
-}
-
 // Deletes the staged engine files; the result is that of the last deletion.
 static int DeleteStagedFiles()
 {
@@ -81,7 +74,7 @@ int FinishInstallation(char* installDir)
     // added (a drive root keeps its one).
     TrimTrailingSeparator(g_pathBuffer);
     TrimTrailingSeparator(installDir);
-    if (lstrcmpiA(installDir, g_pathBuffer) != 0)
+    if (!SameDirectory(installDir, g_pathBuffer))
         RemoveLeftoverDataFiles(installDir);
     DeleteHandOff();
     return DeleteStagedFiles();

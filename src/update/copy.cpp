@@ -1,7 +1,7 @@
 // The copies of data files, templates and scripts, with the message that
 // reports a failed one. The transfer itself writes a whole file under the
 // destination's name or nothing, and expands files shipped compressed.
-#include "entry/module_state.h"
+#include "module/module_state.h"
 
 #include <stdarg.h>
 
@@ -40,8 +40,10 @@ void ShowCopyFailure(const char* src)
 bool NameFileCopy(const char* srcDir, const char* dstDir, const char* name, char* from,
                   char* to)
 {
-    if (!JoinPath(from, kPathSize, srcDir, name) || !PathExists(from))
+    if (!JoinPath(from, kPathSize, srcDir, name) || !PathExists(from)) {
+        from[0] = '\0';  // nothing to copy, as opposed to a copy that failed
         return false;
+    }
     if (JoinPath(to, kPathSize, dstDir, name))
         return true;
     ShowCopyFailure(from);  // the destination can't even be named
@@ -57,10 +59,10 @@ bool CopyFileExpanding(const char* src, const char* dst)
     return result == kTransferDone;
 }
 
-bool CopyFileUnlessPresent(const char* src, const char* dst)
+TransferResult CopyDataFile(const char* src, const char* dst)
 {
     TransferResult result = TransferFile(src, dst, false);
     if (result == kTransferFailed)
         ShowCopyFailure(src);
-    return result == kTransferDone || result == kTransferPresent;
+    return result;
 }

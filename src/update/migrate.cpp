@@ -1,7 +1,7 @@
 // Moving the product's data files between the installation directory, the
 // Windows directory and the System Data Path, and its templates to the
 // System Data Path.
-#include "entry/module_state.h"
+#include "module/module_state.h"
 #include "paths/paths.h"
 #include "transfer/transfer.h"
 #include "update/update.h"
@@ -23,6 +23,13 @@ const char kDataFilePattern[] = "#blp*.*";
 const char kUserIniPattern[] = "TKW*.INI";
 static const char kSqlDialectTable[] = "sqldial.tbl";
 
+// Where the data of an installation that keeps them in its own directory
+// wait while the host copies over them: a directory of the library's own in
+// that installation directory. Nothing of anyone else's is ever in it, and
+// data left there by a setup that stopped half-way stay with the
+// installation they belong to, for the next update of it to bring back.
+static const char kParkingDirName[] = "Parked by setup";
+
 // Trims and then appends exactly one backslash; false when it does not fit.
 static bool NormaliseDirectory(char* dir)
 {
@@ -30,35 +37,72 @@ static bool NormaliseDirectory(char* dir)
     return EnsureTrailingSeparator(dir);
 }
 
-// Moves one data file: copied unless `dst` already has it (the file there
-// wins), then the source goes, but only once the destination holds a whole
-// file of its own. Whether `dst` has it is settled by the copy itself, which
-// never replaces a file: one look-up of the new name per file.
-static void MoveDataFile(const char* src, const char* dst, const char* name)
+// What a name in the destination that is a file of its own does to the
+// source of the same name.
+enum ExistingFile {
+    kExistingFileWins,  // the source goes: the destination has the file
+    kBothStay,          // parking: neither is given up for the other
+};
+
+// How the data files of one move fared: how many were there to move, and
+// how many of those the destination now holds.
+struct MoveTally {
+    ExistingFile existing;
+    int tried;
+    int arrived;
+};
+
+// Moves one data file: copied unless `dst` already has it as a file, then
+// the source goes, but only when the destination holds a whole file of its
+// own. A directory under the file's name in `dst` holds no copy of it, and
+// the destination being the source itself under another spelling is never a
+// reason to delete it. Whether `dst` has the file is settled by the copy
+// itself, which never replaces one: one look-up of the new name per file.
+static void MoveDataFile(const char* src, const char* dst, const char* name, MoveTally* tally)
 {
     char from[kPathSize];
     char to[kPathSize];
-    if (NameFileCopy(src, dst, name, from, to) && CopyFileUnlessPresent(from, to))
-        DeleteFileA(from);
+    if (!NameFileCopy(src, dst, name, from, to)) {
+        if (from[0] != '\0')
+            ++tally->tried;  // the destination could not be named: reported
+        return;
+    }
+    ++tally->tried;
+    switch (CopyDataFile(from, to)) {
+    case kTransferDone:
+        break;
+    case kTransferPresent:
+        if (tally->existing == kBothStay)
+            return;
+        break;
+    case kTransferSameFile:
+        ++tally->arrived;  // already where it belongs
+        return;
+    default:
+        return;  // failed (reported), or the source went meanwhile
+    }
+    ++tally->arrived;
+    DeleteFileA(from);
 }
 
 struct MatchingMove {
     const char* dst;
     const char* excluded;
+    MoveTally* tally;
 };
 
 static void MoveMatchingFile(const char* src, const char* name, void* context)
 {
     const MatchingMove* move = (const MatchingMove*)context;
     if (move->excluded == NULL || lstrcmpiA(name, move->excluded) != 0)
-        MoveDataFile(src, move->dst, name);
+        MoveDataFile(src, move->dst, name, move->tally);
 }
 
 // Moves every file in `src` that matches `pattern`, except `excluded`.
 static void MoveMatchingFiles(const char* src, const char* dst, const char* pattern,
-                              const char* excluded)
+                              const char* excluded, MoveTally* tally)
 {
-    MatchingMove move = {dst, excluded};
+    MatchingMove move = {dst, excluded, tally};
     ForEachMatchingFile(src, pattern, MoveMatchingFile, &move);
 }
 
@@ -69,10 +113,13 @@ static void TopUpSqlDialectTable(const char* installDir, const char* dst)
     char from[kPathSize];
     char to[kPathSize];
     if (NameFileCopy(installDir, dst, kSqlDialectTable, from, to))
-        CopyFileUnlessPresent(from, to);
+        CopyDataFile(from, to);
 }
 
-int MoveDataFiles(char* src, char* dst, const char* installDir)
+// MoveDataFiles with the rule for a file the destination already has.
+// 0 when both are one directory, and when every data file there was to move
+// failed to reach `dst`: the data did not get there.
+static int MoveDataFilesWith(char* src, char* dst, const char* installDir, ExistingFile existing)
 {
     TrimTrailingSeparator(src);
     TrimTrailingSeparator(dst);
@@ -85,15 +132,56 @@ int MoveDataFiles(char* src, char* dst, const char* installDir)
     // What a killed run's copy out of `src` left there goes now (the
     // copies into `dst` clear that directory's).
     RemoveTransferLeftovers(src);
-    if (lstrcmpiA(src, dst) != 0) {
-        result = 1;
+    if (!SameDirectory(src, dst)) {
+        MoveTally tally = {existing, 0, 0};
         for (int i = 0; i < kDataFileCount; ++i)
-            MoveDataFile(src, dst, kDataFiles[i]);
-        MoveMatchingFiles(src, dst, kUserIniPattern, kSettingsFileName);
-        MoveMatchingFiles(src, dst, kDataFilePattern, NULL);
+            MoveDataFile(src, dst, kDataFiles[i], &tally);
+        MoveMatchingFiles(src, dst, kUserIniPattern, kSettingsFileName, &tally);
+        MoveMatchingFiles(src, dst, kDataFilePattern, NULL, &tally);
+        result = tally.tried == 0 || tally.arrived > 0 ? 1 : 0;
     }
     TopUpSqlDialectTable(installDir, dst);
     EndTransfers();
+    return result;
+}
+
+int MoveDataFiles(char* src, char* dst, const char* installDir)
+{
+    return MoveDataFilesWith(src, dst, installDir, kExistingFileWins);
+}
+
+// out (kPathSize bytes) = the installation's parking directory.
+static bool ParkingDirectory(const char* installDir, char* out)
+{
+    return JoinPath(out, kPathSize, installDir, kParkingDirName);
+}
+
+// Before the host's copy: the data files go to the parking directory. A
+// name it already holds (left by a setup that stopped half-way) is not
+// parked: both files stay.
+static int ParkDataFiles(const char* installDir)
+{
+    char src[kPathSize];
+    char parking[kPathSize];
+    if (!ParkingDirectory(installDir, parking) || !CopyString(src, sizeof src, installDir))
+        return 0;
+    CreateDirectoryA(parking, NULL);
+    return MoveDataFilesWith(src, parking, installDir, kBothStay);
+}
+
+// After the host's copy: whatever is parked comes back, a file the host has
+// just copied winning over the parked one; the parking directory goes once
+// it is empty.
+static int RestoreParkedDataFiles(const char* installDir)
+{
+    char parking[kPathSize];
+    char dst[kPathSize];
+    if (!ParkingDirectory(installDir, parking) || !CopyString(dst, sizeof dst, installDir))
+        return 0;
+    if (!PathExists(parking))
+        return 1;  // nothing parked: nothing to bring back
+    int result = MoveDataFiles(parking, dst, installDir);
+    RemoveDirectoryA(parking);
     return result;
 }
 
@@ -108,6 +196,9 @@ int MigrateDataFiles(char* installDir, int mode)
     // later steps of an update rely on it.
     if (!NormaliseDirectory(installDir))
         return 0;
+    // Parked data belong in the installation directory, whatever has been
+    // chosen since: they come back first.
+    int restored = mode == kUpdateMode ? RestoreParkedDataFiles(installDir) : 0;
     // Without a hand-off file a freshly loaded library knows of no chosen
     // path; "\" (the current drive's root) is no place for the data files.
     if (chosen[0] == '\0')
@@ -115,8 +206,11 @@ int MigrateDataFiles(char* installDir, int mode)
     if (!NormaliseDirectory(recorded) || !NormaliseDirectory(chosen))
         return 0;
 
-    bool recordedIsInstallDir = lstrcmpiA(recorded, installDir) == 0;
-    bool chosenIsInstallDir = lstrcmpiA(chosen, installDir) == 0;
+    // One directory may be spelled in many ways (8.3 names, another drive
+    // letter, "\." levels): what the file system says decides.
+    bool recordedIsInstallDir = SameDirectory(recorded, installDir);
+    bool chosenIsInstallDir = SameDirectory(chosen, installDir);
+    bool keepsItsOwnData = existing && recordedIsInstallDir && chosenIsInstallDir;
     char src[kPathSize];
     char dst[kPathSize];
     if (mode == kSelectionMode) {
@@ -124,23 +218,15 @@ int MigrateDataFiles(char* installDir, int mode)
         // its own directory is at risk of having them overwritten.
         if (!existing || !recordedIsInstallDir)
             return 0;
+        if (keepsItsOwnData)
+            return ParkDataFiles(installDir);
         CopyString(src, sizeof src, installDir);
-        if (chosenIsInstallDir) {
-            if (!WindowsDirectory(dst))
-                return 0;
-        } else {
-            CopyString(dst, sizeof dst, chosen);
-        }
     } else {
-        if (existing && recordedIsInstallDir && chosenIsInstallDir) {
-            if (!WindowsDirectory(src))
-                return 0;
-            CopyString(dst, sizeof dst, installDir);
-        } else {
-            CopyString(src, sizeof src, recorded);
-            CopyString(dst, sizeof dst, chosen);
-        }
+        if (keepsItsOwnData)
+            return restored;
+        CopyString(src, sizeof src, recorded);
     }
+    CopyString(dst, sizeof dst, chosen);
     return MoveDataFiles(src, dst, installDir);
 }
 
@@ -158,14 +244,15 @@ int MoveTemplateFiles(const char* installDir)
     CharLowerA(dst);
     if (!EnsureTrailingSeparator(src) || !EnsureTrailingSeparator(dst))
         return 0;
-    if (lstrcmpiA(src, dst) == 0)
+    if (SameDirectory(src, dst))
         return 0;
     for (int i = 0; i < kTemplateFileCount; ++i) {
         char from[kPathSize];
         char to[kPathSize];
-        // A template always replaces the one in the System Data Path.
-        if (NameFileCopy(src, dst, kTemplateFiles[i], from, to) && CopyFileExpanding(from, to) &&
-            PathExists(to))
+        // A template always replaces the one in the System Data Path, but
+        // never itself reached through another name.
+        if (NameFileCopy(src, dst, kTemplateFiles[i], from, to) && !IsSameFile(from, to) &&
+            CopyFileExpanding(from, to) && PathExists(to))
             DeleteFileA(from);
     }
     return 1;

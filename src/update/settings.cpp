@@ -1,6 +1,6 @@
 // The scratch directory in the System Data Path and the three data
 // directories recorded in the installation's settings file.
-#include "entry/module_state.h"
+#include "module/module_state.h"
 #include "paths/paths.h"
 #include "update/update.h"
 

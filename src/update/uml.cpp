@@ -1,6 +1,7 @@
 // Integration scripts for the external UML modelling tool, installed into
 // the tool's user-options script directory when "GDHOME" says where it is.
-#include "entry/module_state.h"
+#include "module/module_state.h"
+#include "paths/path_checks.h"
 #include "paths/paths.h"
 #include "update/update.h"
 
@@ -20,6 +21,11 @@ static bool UmlScriptDirectory(char* dir)
 {
     DWORD length = GetEnvironmentVariableA(kToolHomeVariable, dir, kPathSize);
     if (length == 0 || length >= (DWORD)kPathSize)
+        return false;
+    // Only an installed tool, in a directory of its own: a relative value
+    // would put scripts below the current directory, and a file or a missing
+    // directory is no tool at all.
+    if (!IsAbsolutePath(dir) || HasForbiddenCharacter(dir) || !IsExistingDirectory(dir))
         return false;
     // The whole directory, with the backslash the script names follow, must
     // fit before anything is created.

@@ -4,6 +4,8 @@
 // scripts and the final clean-up.
 #include <windows.h>
 
+#include "transfer/transfer.h"
+
 // MigrateDataFiles modes.
 const int kSelectionMode = 1;  // end of GetSysDataPath, before the host's copy
 const int kUpdateMode = 2;     // first step of UpdateAppInfo, after it
@@ -18,24 +20,27 @@ extern const char kDataFilePattern[];    // "#blp*.*"
 extern const char kUserIniPattern[];     // "TKW*.INI"
 
 int MigrateDataFiles(char* installDir, int mode);
+// 1 when `src` and `dst` are two directories (whatever their spellings) and
+// the data reached `dst`: 0 when every data file there was to move failed.
 int MoveDataFiles(char* src, char* dst, const char* installDir);
 int MoveTemplateFiles(const char* installDir);
 // Copies S to D, replacing D, expanding an LZ-compressed S; shows message
 // 213 and leaves D as it was when that fails. True when D is the new copy.
 bool CopyFileExpanding(const char* src, const char* dst);
-// The data files' copy: S to a D that is not there yet, expanding as above.
-// True when D now holds a whole file of its own, copied now or there
-// before, so that S may go; message 213 when the copy failed. Transfers into
-// one directory share a temporary folder: EndTransfers() after the batch.
-bool CopyFileUnlessPresent(const char* src, const char* dst);
+// The data files' copy: S to a D that is not there yet, expanding as above,
+// never replacing a D that is there (kTransferPresent); message 213 when the
+// copy failed. Transfers into one directory share a temporary folder:
+// EndTransfers() after the batch.
+TransferResult CopyDataFile(const char* src, const char* dst);
 // Message box with caption "Tarnwick Installation", owned by the active
 // window; `message` is a string-table id (< 65536) or a format string.
 int ShowInstallMessage(UINT boxType, const char* message, ...);
 // Message 213 with the stop icon, naming the source that could not be copied.
 void ShowCopyFailure(const char* src);
 // Names one file's copy: from = srcDir\name, to = dstDir\name (kPathSize
-// buffers). False when there is nothing to copy (no such source) or when the
-// destination can't be named, which is reported as a failed copy.
+// buffers). False when there is nothing to copy (no such source; `from` is
+// then empty) or when the destination can't be named, which is reported as a
+// failed copy.
 bool NameFileCopy(const char* srcDir, const char* dstDir, const char* name, char* from,
                   char* to);
 

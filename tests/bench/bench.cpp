@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "entry/module_state.h"
+#include "module/module_state.h"
 #include "update/update.h"
 
 namespace {

@@ -72,27 +72,6 @@ std::string GeneratedText(const std::string& name)
     return name + " of Tarnwick 6.3\r\n";
 }
 
-void TreeOf(const std::string& dir, const std::string& prefix, std::vector<std::string>& names)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(Join(dir, "*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        std::string name = found.cFileName;
-        if (name == "." || name == "..")
-            continue;
-        CharLowerA(&name[0]);
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            names.push_back(prefix + name + "\\");
-            TreeOf(Join(dir, found.cFileName), prefix + name + "\\", names);
-        } else {
-            names.push_back(prefix + name);
-        }
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
-}
-
 std::string TextField(const std::string& record, size_t offset, size_t size)
 {
     std::string field = record.substr(offset, size);
@@ -183,13 +162,6 @@ std::string ExpandedBytes(const std::string& name)
 void HostCopy(const std::string& image, const std::string& installDir)
 {
     CopyTree(image, installDir);
-}
-
-std::string Tree(const std::string& dir)
-{
-    std::vector<std::string> names;
-    TreeOf(dir, "", names);
-    return Listing(names);
 }
 
 std::string ProfileSection(const std::string& ini, const char* section)

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/window_driver.h"
 #include "support/messages.h"
+#include "support/test_support.h"  // Tree()
+#include "support/window_driver.h"
 
 namespace testing_support {
 
@@ -35,10 +36,6 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 // what is there.
 void HostCopy(const std::string& image, const std::string& installDir);
 
-// Every file and folder below `dir`, relative, lower case, sorted:
-// "data\ data\lib\ data\lib\project.inf ...".
-std::string Tree(const std::string& dir);
-
 // Keys and values of `section` in the INI file `ini`: "key=value|key=value".
 std::string ProfileSection(const std::string& ini, const char* section);
 
@@ -57,8 +54,8 @@ void WriteProjectDatabase(const std::string& path, const std::vector<ProjectReco
 // The workstation of one scenario: C:\e2e\Tarnwick is the installation
 // directory, D:\e2e\TkData a separate System Data Path, C:\e2e\Tool an
 // installed UML tool, and the temporary directory is the test's own. The
-// Windows directory is kept free of the files an installation parks or
-// stages there, before and after.
+// Windows directory is kept free of the files an installation stages there
+// (and of the data files that once were parked there), before and after.
 struct Workstation {
     Workstation();
     ~Workstation();
@@ -69,7 +66,8 @@ struct Workstation {
     std::string data;
     std::string tool;
 
-    // Names an installation may park or stage in the Windows directory.
+    // Names an installation stages in the Windows directory, and its data
+    // files, which must never turn up there.
     static std::vector<std::string> WindowsDirectoryGuests();
     // Which of those the Windows directory holds: "" when none.
     std::string GuestsInWindowsDirectory() const;

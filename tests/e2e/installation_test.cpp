@@ -184,6 +184,15 @@ void ExpectNetworkLayer(const std::string& install, Network network)
     EXPECT_EQ(ReadFileBytes(Join(install, other)), ShippedBytes(other));
 }
 
+// The earlier installation's own tables in `dir`, its SQL dialect table as
+// the backup.
+void ExpectEarlierTablesWithTheBackup(const std::string& dir)
+{
+    for (const char* name : {"reports.tbl", "saverprt.win", "unfcdtyp.tbl"})
+        EXPECT_EQ(ReadFileBytes(Join(dir, name)), EarlierBytes(name)) << name;
+    EXPECT_EQ(ReadFileBytes(Join(dir, "sqldial.v62")), kOldDialect);
+}
+
 // A System Data Path that already held the data of an earlier installation
 // after the update: its own data files won over the ones the host brought,
 // except the SQL dialect table, which is the new one beside the backup of
@@ -192,10 +201,8 @@ void ExpectEarlierDataWithTheNewDialectTable(const std::string& data)
 {
     EXPECT_EQ(Tree(data), Listing(ShippedDataFiles() + TemplateFiles() + UserDataFiles() +
                                   Names{"sqldial.v62", "kxproj.db", "trans\\"}));
-    for (const char* name : {"reports.tbl", "saverprt.win", "unfcdtyp.tbl"})
-        EXPECT_EQ(ReadFileBytes(Join(data, name)), EarlierBytes(name)) << name;
+    ExpectEarlierTablesWithTheBackup(data);
     EXPECT_EQ(ReadFileBytes(Join(data, "sqldial.tbl")), ExpandedBytes("sqldial.tbl"));
-    EXPECT_EQ(ReadFileBytes(Join(data, "sqldial.v62")), kOldDialect);
     ExpectExpanded(data, TemplateFiles());
     ExpectUserDataKept(data);
 }
@@ -314,11 +321,14 @@ TEST(Installation, ReinstallIntoTheSameDirectoryKeepingItsData)
     ASSERT_EQ(driver.boxes.size(), 1u);
     EXPECT_EQ(driver.boxes[0].text, ExistingInstallationQuestion(w.install));
     EXPECT_EQ(driver.boxes[0].answer, kPressEnter);
-    // The data wait in the Windows directory while the host copies.
-    EXPECT_EQ(w.GuestsInWindowsDirectory(),
-              "reports.tbl saverprt.win unfcdtyp.tbl project.tkw projuser.mas tkmaster.dat "
-              "sqldial.v62 TKWUSER.INI #blp0001.dat");
-    EXPECT_EQ(ReadFileBytes(Join(WindowsDir(), "sqldial.v62")), kOldDialect);
+    // The data wait in a directory of the library's own while the host
+    // copies; the Windows directory is not used.
+    std::string parking = Join(w.install, "Parked by setup");
+    EXPECT_EQ(Tree(parking), Listing(Names{"reports.tbl", "saverprt.win", "unfcdtyp.tbl",
+                                           "sqldial.v62"} +
+                                     UserDataFiles()));
+    EXPECT_EQ(ReadFileBytes(Join(parking, "sqldial.v62")), kOldDialect);
+    EXPECT_EQ(w.GuestsInWindowsDirectory(), "");
     HostCopy(w.image, w.install);
     {
         Host host;
@@ -526,6 +536,348 @@ TEST(Installation, UpdateKeepsTheLongestDirectoriesInTheHostsBuffer)
         EXPECT_EQ(withSeparator, given);
     }
     EXPECT_EQ(driver.boxes.size(), 0u);
+}
+
+
+// The moves between one directory and itself, the parking place, a directory
+// in the way, a path that takes no file and a hand-off file left behind.
+
+// The installation of these cases: a long name with a blank, so that the
+// platform gives it a generated 8.3 name, in C:\shared, which the prefix also
+// offers as drive S: (as SUBST or a mapped network drive would).
+const char kSharedRoot[] = "C:\\shared\\e2e";
+const char kOtherDriveRoot[] = "S:\\e2e";
+const char kSpacedName[] = "Tarnwick App";
+
+std::string ShortPathOf(const std::string& path)
+{
+    char buffer[MAX_PATH];
+    DWORD length = GetShortPathNameA(path.c_str(), buffer, sizeof buffer);
+    EXPECT_TRUE(length > 0 && length < sizeof buffer) << path;
+    return buffer;
+}
+
+// True when both paths open the same existing file or directory.
+bool SameFileOrDirectory(const std::string& a, const std::string& b)
+{
+    BY_HANDLE_FILE_INFORMATION info[2];
+    const std::string* paths[2] = {&a, &b};
+    for (int i = 0; i < 2; ++i) {
+        HANDLE handle = CreateFileA(paths[i]->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                    FILE_SHARE_DELETE, NULL, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, NULL);
+        if (handle == INVALID_HANDLE_VALUE)
+            return false;
+        BOOL known = GetFileInformationByHandle(handle, &info[i]);
+        CloseHandle(handle);
+        if (!known)
+            return false;
+    }
+    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+           info[0].nFileIndexHigh == info[1].nFileIndexHigh &&
+           info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
+std::string RecordedSystemDataPathIn(const std::string& install)
+{
+    char value[256];
+    GetPrivateProfileStringA("TKWin", "System Data Path", "", value, sizeof value,
+                             Join(install, "TKW.INI").c_str());
+    return value;
+}
+
+// An installation reinstalled into the directory that keeps its data: the
+// tables the host ships anew win, the former SQL dialect table is the
+// backup, everything else of the person's is as it was.
+void ExpectReinstalledInPlace(const std::string& install)
+{
+    EXPECT_EQ(Tree(install),
+              Listing(Installed(Network::kBasic) + ShippedDataFiles() + TemplateFiles() +
+                      UserDataFiles() + Names{"sqldial.v62", "TKW.INI", "kxproj.db", "trans\\"}));
+    ExpectShipped(install, ShippedDataFiles() + TemplateFiles());
+    EXPECT_EQ(ReadFileBytes(Join(install, "sqldial.v62")), kOldDialect);
+    ExpectUserDataKept(install);
+    EXPECT_NE(Projects(install).find("MYPROJ E:\\MODELS\\MYPROJ\\ The users' own"),
+              std::string::npos);
+}
+
+// Files of other software in the Windows directory, under the names of the
+// installation's data files and matching its wildcard groups: each case
+// installs beside them, and they must stay as they were.
+struct OtherSoftwaresFiles {
+    const std::vector<std::string> names = {"tkmaster.dat", "sqldial.v62", "project.tkw",
+                                            "TKWOTHER.INI", "#blpother.cfg"};
+    OtherSoftwaresFiles()
+    {
+        for (const std::string& name : names)
+            WriteFileBytes(Join(WindowsDir(), name), Bytes(name));
+    }
+    ~OtherSoftwaresFiles()
+    {
+        for (const std::string& name : names)
+            DeleteFileA(Join(WindowsDir(), name).c_str());
+    }
+    static std::string Bytes(const std::string& name) { return name + " of other software\r\n"; }
+    // Theirs as they were, and nothing of the installation's beside them.
+    void ExpectUntouched(const Workstation& w) const
+    {
+        for (const std::string& name : names)
+            EXPECT_EQ(ReadFileBytes(Join(WindowsDir(), name)), Bytes(name)) << name;
+        EXPECT_EQ(w.GuestsInWindowsDirectory(), "project.tkw tkmaster.dat sqldial.v62");
+    }
+};
+
+enum class Spelling { kLong, kShort, kOtherDrive, kDotLevel, kSubLevelAndBack };
+
+struct SpellingCase {
+    const char* label;
+    Spelling recorded;  // how TKW.INI names the installation as its System Data Path
+    Spelling chosen;    // how the person types it into the dialog
+};
+
+void PrintTo(const SpellingCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class OneDirectoryTwoSpellings : public ::testing::TestWithParam<SpellingCase> {
+protected:
+    std::string Spell(Spelling spelling) const
+    {
+        switch (spelling) {
+        case Spelling::kShort:
+            return ShortPathOf(install_);
+        case Spelling::kOtherDrive:
+            return std::string(kOtherDriveRoot) + "\\" + kSpacedName;
+        case Spelling::kDotLevel:
+            return install_ + "\\.";
+        case Spelling::kSubLevelAndBack:
+            return install_ + "\\trans\\..";
+        case Spelling::kLong:
+            break;
+        }
+        return install_;
+    }
+    std::string install_ = std::string(kSharedRoot) + "\\" + kSpacedName;
+};
+
+TEST_P(OneDirectoryTwoSpellings, TheInstallationKeepsEveryFileOfThePerson)
+{
+    // The person keeps the installation directory as System Data Path, but
+    // the settings file and the dialog name it differently.
+    const SpellingCase& c = GetParam();
+    Workstation w;
+    OtherSoftwaresFiles others;
+    FreshDir(kSharedRoot);
+    WriteEarlierInstallation(install_, "");
+    std::string recorded = Spell(c.recorded);
+    WritePrivateProfileStringA("TKWin", "System Data Path", recorded.c_str(),
+                               Join(install_, "TKW.INI").c_str());
+    std::string chosen = Spell(c.chosen);
+    ASSERT_TRUE(SameFileOrDirectory(recorded, install_)) << recorded;
+    ASSERT_TRUE(SameFileOrDirectory(chosen, install_)) << chosen;
+    Host host;
+    ASSERT_TRUE(host.loaded());
+    WindowDriver driver;
+    driver.AnswerBoxes({IDYES});  // change the path: to the same directory
+    ChoosePathInDialog(driver, chosen);
+
+    std::string installDir = install_;
+    EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+    ASSERT_GE(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text, ExistingInstallationQuestion(recorded));
+    HostCopy(w.image, install_);
+    EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+
+    ExpectOnlyQuestions(driver, 1);
+    ExpectReinstalledInPlace(install_);
+    EXPECT_TRUE(SameFileOrDirectory(RecordedSystemDataPathIn(install_), install_))
+        << RecordedSystemDataPathIn(install_);
+    others.ExpectUntouched(w);
+    EXPECT_EQ(ListDir(w.temp), "");
+    RemoveTree(kSharedRoot);
+}
+
+const SpellingCase kSpellings[] = {
+    {"ShortNameRecordedLongNameChosen", Spelling::kShort, Spelling::kLong},
+    {"LongNameRecordedShortNameChosen", Spelling::kLong, Spelling::kShort},
+    {"SecondDriveLetterChosen", Spelling::kLong, Spelling::kOtherDrive},
+    {"SecondDriveLetterRecorded", Spelling::kOtherDrive, Spelling::kLong},
+    // The dialog refuses "." and ".." levels; settings files written by hand
+    // or by other tools may still hold them.
+    {"DotLevelRecorded", Spelling::kDotLevel, Spelling::kLong},
+    {"SubLevelAndBackRecorded", Spelling::kSubLevelAndBack, Spelling::kShort},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, OneDirectoryTwoSpellings, ::testing::ValuesIn(kSpellings),
+                         RowLabel());
+
+TEST(Installation, ReinstallInPlaceLeavesOtherSoftwaresFilesInTheWindowsDirectory)
+{
+    Workstation w;
+    WriteEarlierInstallation(w.install, "");
+    OtherSoftwaresFiles others;
+    Host host;
+    ASSERT_TRUE(host.loaded());
+    WindowDriver driver;
+    driver.AnswerBoxes({IDNO});
+
+    std::string installDir = w.install;
+    EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+    others.ExpectUntouched(w);
+    HostCopy(w.image, w.install);
+    EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+
+    ExpectOnlyQuestions(driver, 1);
+    ExpectReinstalledInPlace(w.install);
+    others.ExpectUntouched(w);
+    EXPECT_EQ(ListDir(w.temp), "");
+}
+
+TEST(Installation, ADirectoryInTheWayOfADataFileIsNoCopyOfIt)
+{
+    // The new System Data Path holds a directory under the name of the
+    // person's master data.
+    Workstation w;
+    OtherSoftwaresFiles others;
+    WriteEarlierInstallation(w.install, "");
+    MakeDirs(Join(w.data, "tkmaster.dat"));
+    Host host;
+    ASSERT_TRUE(host.loaded());
+    WindowDriver driver;
+    driver.AnswerBoxes({IDYES});
+    ChoosePathInDialog(driver, w.data);
+
+    std::string installDir = w.install;
+    EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+    HostCopy(w.image, w.install);
+    EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+
+    // The person's master data stay; each of the two moves names the file it
+    // could not copy.
+    EXPECT_EQ(ReadFileBytes(Join(w.install, "tkmaster.dat")), UserBytes("tkmaster.dat"));
+    std::string source = w.install + "\\tkmaster.dat";
+    CharLowerA(&source[0]);
+    EXPECT_EQ(driver.boxes.size(), 3u);
+    for (size_t i = 1; i < driver.boxes.size(); ++i) {
+        EXPECT_EQ(driver.boxes[i].caption, "Tarnwick Installation");
+        EXPECT_EQ(driver.boxes[i].text, CopyFailedText(source));
+    }
+    EXPECT_TRUE(IsDirectory(Join(w.data, "tkmaster.dat")));
+    EXPECT_EQ(Tree(Join(w.data, "tkmaster.dat")), "");
+    for (const std::string& name : UserDataFiles())
+        if (name != "tkmaster.dat")
+            EXPECT_EQ(ReadFileBytes(Join(w.data, name)), UserBytes(name)) << name;
+    ExpectEarlierTablesWithTheBackup(w.data);
+    EXPECT_EQ(Tree(w.install), Listing(Installed(Network::kBasic) +
+                                       Names{"TKW.INI", "kxproj.db", "trans\\", "tkmaster.dat"}));
+    others.ExpectUntouched(w);
+}
+
+TEST(Installation, ASystemDataPathThatTookNoFileIsNotRecorded)
+{
+    // The installation keeps its data in D:\e2e\TkData; the person chooses
+    // a new directory, which is gone by the time of the update (a network
+    // or removable drive taken away): every copy fails.
+    Workstation w;
+    OtherSoftwaresFiles others;
+    WriteEarlierInstallation(w.install, w.data);
+    std::string gone = w.data + "New";
+    Host host;
+    ASSERT_TRUE(host.loaded());
+    WindowDriver driver;
+    driver.AnswerBoxes({IDYES, IDYES});  // change the path; create it
+    ChoosePathInDialog(driver, gone);
+
+    std::string installDir = w.install;
+    EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+    ASSERT_TRUE(IsDirectory(gone));
+    RemoveTree(gone);
+    HostCopy(w.image, w.install);
+    EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+
+    // Each data file was reported and stays where the settings file still
+    // says the data are.
+    std::string data = w.data + "\\";
+    CharLowerA(&data[0]);
+    std::vector<std::string> reported;
+    for (size_t i = 2; i < driver.boxes.size(); ++i)
+        reported.push_back(driver.boxes[i].text);
+    for (const std::string& name : UserDataFiles() + Names{"reports.tbl", "sqldial.v62"}) {
+        std::string lower = name;
+        CharLowerA(&lower[0]);
+        std::string text = CopyFailedText(data + (name == "TKWUSER.INI" ? name : lower));
+        EXPECT_NE(std::find(reported.begin(), reported.end(), text), reported.end()) << text;
+    }
+    EXPECT_EQ(RecordedSystemDataPathIn(w.install), w.data + "\\");
+    ExpectUserDataKept(w.data);
+    ExpectEarlierTablesWithTheBackup(w.data);
+    // Nothing in the installation directory was taken for surplus.
+    ExpectShipped(w.install, ShippedDataFiles() + TemplateFiles());
+    EXPECT_FALSE(Exists(gone));
+    others.ExpectUntouched(w);
+}
+
+// Refuses to create the Choose System Data Path dialog, as a system short of
+// resources would: DialogBoxParamA fails.
+class RefusedDialog {
+public:
+    RefusedDialog() { hook_ = SetWindowsHookExA(WH_CBT, Hook, NULL, GetCurrentThreadId()); }
+    ~RefusedDialog() { UnhookWindowsHookEx(hook_); }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_CREATEWND) {
+            const CREATESTRUCTA* create = ((CBT_CREATEWNDA*)lParam)->lpcs;
+            if (HIWORD(create->lpszName) != 0 &&
+                lstrcmpA(create->lpszName, "Choose System Data Path") == 0)
+                return 1;
+        }
+        return CallNextHookEx(NULL, code, wParam, lParam);
+    }
+    HHOOK hook_;
+};
+
+TEST(Installation, AHandOffFileOfAnUnfinishedInstallationIsNeverUsed)
+{
+    // An earlier setup stopped between its two calls and left its choice,
+    // D:\e2e\Stale, in the hand-off file. This one's dialog fails.
+    for (bool unloadedBetween : {false, true}) {
+        SCOPED_TRACE(unloadedBetween ? "library unloaded between the calls" : "loaded throughout");
+        Workstation w;
+        OtherSoftwaresFiles others;
+        WriteEarlierInstallation(w.install, "");
+        std::string stale = w.data + "Stale";
+        MakeDirs(stale);
+        WriteFileBytes(HandOffPath(), stale + "\r\n");
+        WindowDriver driver;
+        driver.AnswerBoxes({IDYES});
+        std::string installDir = w.install;
+        {
+            Host host;
+            ASSERT_TRUE(host.loaded());
+            RefusedDialog refused;
+            EXPECT_EQ((BYTE)host.GetSysDataPath(installDir), 0xFF);
+            HostCopy(w.image, w.install);
+            if (!unloadedBetween)
+                EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+        }
+        if (unloadedBetween) {
+            Host host;
+            ASSERT_TRUE(host.loaded());
+            EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+        }
+
+        ExpectOnlyQuestions(driver, 1);
+        EXPECT_EQ(Tree(stale), "");
+        EXPECT_EQ(ReadFileBytes(Join(w.install, "TKW.INI")).find("Stale"), std::string::npos);
+        // The data are where they were: the installation directory.
+        ExpectUserDataKept(w.install);
+        EXPECT_EQ(ReadFileBytes(Join(w.install, "sqldial.v62")), kOldDialect);
+        ExpectShipped(w.install, ShippedDataFiles() + TemplateFiles());
+        others.ExpectUntouched(w);
+        EXPECT_EQ(ListDir(w.temp), "");
+    }
 }
 
 }  // namespace

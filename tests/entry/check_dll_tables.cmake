@@ -32,10 +32,10 @@ if(NOT exports STREQUAL expected)
   string(APPEND failures "exports are '${exports}', expected '${expected}'\n")
 endif()
 
-# Only Windows' own DLLs may be imported: nothing that would have to ship
-# beside INST32.dll.
-set(allowed KERNEL32.DLL USER32.DLL COMDLG32.DLL LZ32.DLL MSVCRT.DLL GDI32.DLL ADVAPI32.DLL
-            SHELL32.DLL)
+# Only the four Windows DLLs the library calls may be imported: no C runtime
+# (msvcrt.dll is not on every 32-bit Windows) and nothing that would have to
+# ship beside INST32.dll.
+set(allowed KERNEL32.DLL USER32.DLL COMDLG32.DLL LZ32.DLL)
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
 list(TRANSFORM imports REPLACE "^DLL Name: " "")
 if(NOT imports)
@@ -48,7 +48,26 @@ foreach(import ${imports})
   endif()
 endforeach()
 
+# No heap: nothing is allocated, so no allocator may be imported either.
+string(REGEX MATCHALL "\n\t[0-9a-f]+\t +[0-9]+  [A-Za-z_0-9]+" functions "${dump}")
+list(TRANSFORM functions REPLACE "^\n\t[0-9a-f]+\t +[0-9]+  " "")
+foreach(function ${functions})
+  if(function MATCHES "^(Heap|Global|Local|Virtual)(Alloc|ReAlloc|Create)|^(malloc|calloc|realloc|free)$")
+    string(APPEND failures "imports the allocator ${function}\n")
+  endif()
+endforeach()
+if(NOT functions)
+  string(APPEND failures "no imported functions found\n")
+endif()
+
+# Small enough to ship anywhere: at most 24 KB, stripped.
+file(SIZE ${DLL} size)
+if(size GREATER 24576)
+  string(APPEND failures "is ${size} bytes, more than 24576\n")
+endif()
+
 if(failures)
   message(FATAL_ERROR "${DLL}:\n${failures}")
 endif()
-message(STATUS "INST32.dll: exports ${exports}; imports ${imports}")
+list(LENGTH functions functionCount)
+message(STATUS "INST32.dll: ${size} bytes; exports ${exports}; imports ${imports} (${functionCount} functions)")

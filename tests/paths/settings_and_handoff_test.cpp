@@ -80,6 +80,31 @@ TEST_F(SettingsFileTest, RecordedValueTooLongForItsBufferIsNotUsedAsAPath)
     EXPECT_EQ(Recorded(dir_), dir_);
 }
 
+TEST_F(SettingsFileTest, AValueThatCanNotBeADirectoryIsNotRecorded)
+{
+    std::string file = Join(dir_, "TKW.INI");
+    const struct {
+        std::string value;
+        std::string recorded;  // "@" stands for the directory itself
+    } cases[] = {
+        {"", "@"},
+        {"DATA", "@"},
+        {"..\\DATA", "@"},
+        {"E:DATA", "@"},
+        {"E:\\a|b", "@"},
+        {file, "@"},
+        {"\\ROOTED\\", "\\ROOTED\\"},
+        {"\\\\server\\share\\", "\\\\server\\share\\"},
+        {"Q:\\NOT\\CONNECTED", "Q:\\NOT\\CONNECTED"},
+        {dir_, "@"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        WriteSettings(dir_, "[TKWin]\r\nSystem Data Path=" + c.value + "\r\n");
+        EXPECT_EQ(Recorded(dir_), c.recorded == "@" ? dir_ : c.recorded);
+    }
+}
+
 TEST_F(SettingsFileTest, LongDirectoryWithoutKeyKeepsItself)
 {
     // Longer than a profile value may be: the default that comes back cut
@@ -135,23 +160,40 @@ TEST_F(HandOffTest, MissingFileReadsAsZeroAndKeepsThePathBuffer)
     EXPECT_STREQ(g_pathBuffer, "C:\\BEFORE");
 }
 
-TEST_F(HandOffTest, ReadsOnlyTheFirstLineAndAtMost255Characters)
+TEST_F(HandOffTest, ReadsTheFirstLineOnlyWhenItIsAWholeFullPath)
 {
+    // A first line that is no path the dialog could have recorded reads as
+    // no hand-off file: result 0, the path buffer as it was.
+    const std::string longest = "C:\\" + std::string(252, 'z');  // 255 characters
     struct Case {
         std::string content;
+        int result;
         std::string expected;
     } cases[] = {
-        {"C:\\ONE\r\nC:\\TWO\r\n", "C:\\ONE"},
-        {"C:\\UNIX\n", "C:\\UNIX"},
-        {"C:\\NOEND", "C:\\NOEND"},
-        {"\r\n", ""},
-        {"C:\\" + std::string(300, 'z') + "\r\n", "C:\\" + std::string(252, 'z')},
+        {"C:\\ONE\r\nC:\\TWO\r\n", 1, "C:\\ONE"},
+        {"C:\\UNIX\n", 1, "C:\\UNIX"},
+        {"C:\\NOEND", 1, "C:\\NOEND"},
+        {"\\ROOTED\r\n", 1, "\\ROOTED"},
+        {"\\\\server\\share\\DATA\r\n", 1, "\\\\server\\share\\DATA"},
+        {longest + "\r\n", 1, longest},
+        {longest, 1, longest},
+        {longest + "z\r\n", 0, "C:\\BEFORE"},
+        {longest + "z", 0, "C:\\BEFORE"},
+        {"C:\\" + std::string(300, 'z') + "\r\n", 0, "C:\\BEFORE"},
+        {"\r\n", 0, "C:\\BEFORE"},
+        {std::string("C:\\DATA\0\\MORE\r\n", 15), 0, "C:\\BEFORE"},
+        {"C:\\DATA\r", 0, "C:\\BEFORE"},
+        {"DATA\r\n", 0, "C:\\BEFORE"},
+        {"C:DATA\r\n", 0, "C:\\BEFORE"},
+        {"C:\\DA*TA\r\n", 0, "C:\\BEFORE"},
+        {"\xFF\xFE\x01\x02", 0, "C:\\BEFORE"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.content.substr(0, 20));
         WriteFileBytes(temp_ + "installr.tmp", c.content);
         lstrcpyA(g_pathBuffer, "C:\\BEFORE");
-        EXPECT_EQ(ReadHandOff(), 1);
-        EXPECT_EQ(std::string(g_pathBuffer), c.expected) << c.content.substr(0, 20);
+        EXPECT_EQ(ReadHandOff(), c.result);
+        EXPECT_EQ(std::string(g_pathBuffer), c.expected);
     }
 }
 

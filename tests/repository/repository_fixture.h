@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/module_state.h"
+#include "module/module_state.h"
 #include "support/test_support.h"
 
 namespace repository_testing {

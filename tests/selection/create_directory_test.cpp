@@ -64,6 +64,22 @@ TEST_F(CreateDirectoryPathTest, APathWithoutADriveGoesToTheCurrentDrivesRoot)
     EXPECT_FALSE(Exists(Join(d, "deeper\\" + scratch)));
 }
 
+TEST_F(CreateDirectoryPathTest, AUncPathIsMadeOnItsShareNeverOnTheCurrentDrive)
+{
+    // No such server here: nothing can be made, and the server and share are
+    // never taken for levels on the current drive.
+    char previous[MAX_PATH];
+    GetCurrentDirectoryA(sizeof previous, previous);
+    SetCurrentDirectoryA(d.c_str());
+    int onShare = CreateDirectoryPath("\\\\server\\share\\NEW");
+    int noShare = CreateDirectoryPath("\\\\server");
+    SetCurrentDirectoryA(previous);
+    EXPECT_EQ(onShare, 1);
+    EXPECT_EQ(noShare, 1);
+    EXPECT_FALSE(Exists("D:\\server"));
+    RemoveTree("D:\\server");
+}
+
 TEST_F(CreateDirectoryPathTest, APathWithNoRoomForTheDriveInFrontFails)
 {
     // 253 characters with a leading backslash: with the current drive's

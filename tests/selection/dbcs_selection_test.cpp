@@ -54,5 +54,22 @@ TEST_F(DbcsSelection, BrowserStartsInAFolderEndingInATrailByte5C)
     EXPECT_EQ(std::string(folder), data);
 }
 
+TEST_F(DbcsSelection, DialogRecordsTypedNamesWhoseTrailBytesLookLikeSeparatorsOrBars)
+{
+    // 0x5C and 0x7C as trail bytes are neither backslashes nor bars: the
+    // names are made whole, and only the trailing dot and blank go.
+    std::string install = Join(c, "APP");
+    MakeDirs(install);
+    std::string typed = Join(d, "Data" DBCS_HYOU " \\Sub\x83\x7c.");
+    std::string made = Join(d, "Data" DBCS_HYOU "\\Sub\x83\x7c");
+    script.On(kChooseCaption, {Type(typed, IDOK)});
+    EXPECT_EQ(RunDialog(install), 0);
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text, CreateQuestionText(made));
+    EXPECT_TRUE(IsDirectory(made));
+    EXPECT_EQ(HandOff(), made + "\r\n");
+    EXPECT_EQ(ListDir(d), "data" DBCS_HYOU "\\");
+}
+
 }  // namespace
 }  // namespace selection_testing

@@ -141,8 +141,8 @@ TEST_F(ChooseDialog, OkChecksCreatesAndRecordsTheTypedPath)
          {}, {}},
         {"a file in the way", "@\\DATA\\x.dat\\SUB", {IDYES},
          {kCreateQuestionStyle, kInvalidPathStyle}, false, {}, {}},
-        {"a level that can't be made", "@\\PART\\bad|name", {IDYES},
-         {kCreateQuestionStyle, kInvalidPathStyle}, false, {"@\\PART"}, {}},
+        {"a level that can't be made", "@\\PART\\bad|name", {}, {kInvalidPathStyle}, false, {},
+         {"@\\PART"}},
     };
     for (const OkCase& ok : cases) {
         SCOPED_TRACE(ok.name);
@@ -218,6 +218,7 @@ TEST_F(ChooseDialog, OnlyTheFirst255CharactersOfALongTextCount)
         EXPECT_FALSE(handOffBeforeCancel);
     }
 }
+
 
 TEST_F(ChooseDialog, CancelRecordsTheRecordedPathNotTheTypedOne)
 {
@@ -315,5 +316,146 @@ TEST_F(ChooseDialog, BrowseFillsTheEditWithTheChosenFolder)
     EXPECT_EQ(HandOff(), shared + "\r\n");
 }
 
+
+// Refused at once; refused once its creation failed; recorded; either of
+// the first and the third, as the platform allows.
+enum class Outcome { kInvalid, kCreationFails, kRecorded, kEither };
+
+struct BadInputCase {
+    const char* label;
+    std::string typed;     // "@" stands for a fresh folder holding DATA\x.dat
+    Outcome outcome;
+    std::string recorded;  // the hand-off's path ("@" as above)
+    std::string tree;      // the folder afterwards
+};
+
+const char kBefore[] = "data\\ data\\x.dat";
+
+std::string Levels(const std::string& start, size_t length)
+{
+    std::string path = start;
+    while (path.size() < length)
+        path += "\\level0123";
+    path.resize(length);
+    if (path.back() == '\\')
+        path.back() = 'x';
+    return path;
+}
+
+TEST_F(ChooseDialog, BadInputIsRefusedOrRecordedAsTheDirectoryThatExists)
+{
+    const BadInputCase cases[] = {
+        {"leading spaces", "  @\\NEW", Outcome::kInvalid, "", kBefore},
+        {"trailing spaces", "@\\NEW  ", Outcome::kRecorded, "@\\NEW", "data\\ data\\x.dat new\\"},
+        {"trailing dots", "@\\NEW..", Outcome::kRecorded, "@\\NEW", "data\\ data\\x.dat new\\"},
+        {"trailing dot and space inside", "@\\MID. \\SUB", Outcome::kRecorded, "@\\MID\\SUB",
+         "data\\ data\\x.dat mid\\ mid\\sub\\"},
+        {"trailing space after the last backslash", "@\\NEW\\ ", Outcome::kInvalid, "", kBefore},
+        {"forward slashes", "@/NEW/SUB", Outcome::kRecorded, "@\\NEW\\SUB",
+         "data\\ data\\x.dat new\\ new\\sub\\"},
+        {"doubled backslashes", "@\\\\NEW", Outcome::kRecorded, "@\\NEW", "data\\ data\\x.dat new\\"},
+        {"a dot level", "@\\.\\NEW", Outcome::kInvalid, "", kBefore},
+        {"a dot-dot level below a missing one", "@\\MISSING\\..\\NEW", Outcome::kInvalid, "",
+         kBefore},
+        {"a dot-dot level of an existing directory", "@\\DATA\\..", Outcome::kInvalid, "", kBefore},
+        {"less than", "@\\a<b", Outcome::kInvalid, "", kBefore},
+        {"greater than", "@\\a>b", Outcome::kInvalid, "", kBefore},
+        {"bar", "@\\NEW\\a|b", Outcome::kInvalid, "", kBefore},
+        {"quote", "@\\a\"b", Outcome::kInvalid, "", kBefore},
+        {"star matching a directory", "@\\DAT*", Outcome::kInvalid, "", kBefore},
+        {"question mark matching a directory", "@\\DAT?", Outcome::kInvalid, "", kBefore},
+        {"a colon inside", "@\\a:b", Outcome::kInvalid, "", kBefore},
+        {"a control character", "@\\a\tb", Outcome::kInvalid, "", kBefore},
+        {"CON", "@\\CON", Outcome::kInvalid, "", kBefore},
+        {"NUL", "@\\NUL", Outcome::kInvalid, "", kBefore},
+        {"COM1", "@\\COM1", Outcome::kInvalid, "", kBefore},
+        {"LPT1", "@\\LPT1", Outcome::kInvalid, "", kBefore},
+        {"a device name with an extension", "@\\nul.txt", Outcome::kInvalid, "", kBefore},
+        {"a device name as a middle level", "@\\CON\\SUB", Outcome::kInvalid, "", kBefore},
+        {"a UNC path", "\\\\server\\share\\NEW", Outcome::kCreationFails, "", kBefore},
+        {"a UNC path without a share", "\\\\server", Outcome::kInvalid, "", kBefore},
+        {"a drive without its backslash", "D:NEW", Outcome::kInvalid, "", kBefore},
+        {"an existing file", "@\\DATA\\x.dat", Outcome::kRecorded, "@\\DATA\\x.dat", kBefore},
+        {"an existing file with a trailing dot", "@\\DATA\\x.dat.", Outcome::kRecorded,
+         "@\\DATA\\x.dat", kBefore},
+        {"255 characters", "255", Outcome::kEither, "", ""},
+        // Only the first 255 characters count: they are asked about,
+        // created and recorded, or refused as a whole.
+        {"more than 255 characters", "300", Outcome::kEither, "", ""},
+    };
+    char previous[MAX_PATH];
+    GetCurrentDirectoryA(sizeof previous, previous);
+    for (const BadInputCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string root = Join(d, "R");
+        FreshDir(root);
+        MakeDirs(Join(root, "DATA"));
+        WriteFileBytes(Join(root, "DATA\\x.dat"), "x");
+        RemoveTree("D:\\server");
+        RemoveTree("D:\\NEW");
+        // A current directory on D: that is not the folder itself, so that
+        // a path resolved against it shows.
+        MakeDirs(Join(d, "cwd"));
+        SetCurrentDirectoryA(Join(d, "cwd").c_str());
+        std::string typed = At(root, c.typed);
+        std::string recorded = At(root, c.recorded);
+        if (c.typed == "255" || c.typed == "300")
+            typed = Levels(root, std::stoi(c.typed));
+        if (c.typed == "255" || c.typed == "300")
+            recorded = typed.substr(0, 255);
+        DeleteFileA(HandOffPath().c_str());
+        driver.boxes.clear();
+        handOffBeforeCancel = false;
+        // A script of its own for each row: the Cancel step is left over
+        // when OK closes the dialog.
+        DialogScript row;
+        row.On(kChooseCaption, {Type(typed, IDOK), NoteHandOffThenCancel()});
+        row.Attach(driver);
+        EXPECT_EQ(RunDialog(install), 0);
+        EXPECT_EQ(row.unexpected, std::vector<std::string>());
+        SetCurrentDirectoryA(previous);
+
+        bool refused = !driver.boxes.empty() &&
+                       driver.boxes.back().style == kInvalidPathStyle;
+        std::string handOff = HandOff();
+        if (c.outcome == Outcome::kCreationFails) {
+            // Offered, tried, refused: the share can't be reached.
+            EXPECT_EQ(driver.boxes.size(), 2u);
+            if (!driver.boxes.empty())
+                EXPECT_EQ(driver.boxes[0].text, CreateQuestionText(typed));
+            if (driver.boxes.size() == 2)
+                EXPECT_EQ(driver.boxes[1].text, InvalidPathText(typed));
+            EXPECT_FALSE(handOffBeforeCancel);
+            EXPECT_EQ(handOff, install + "\r\n");
+            EXPECT_EQ(Tree(root), c.tree);
+        } else if (c.outcome == Outcome::kInvalid || (c.outcome == Outcome::kEither && refused)) {
+            // One message, naming what was typed; nothing offered, nothing
+            // made, and nothing recorded but the installation's own path.
+            EXPECT_EQ(driver.boxes.size(), 1u);
+            if (!driver.boxes.empty()) {
+                EXPECT_EQ(driver.boxes[0].style, kInvalidPathStyle);
+                EXPECT_EQ(driver.boxes[0].text, InvalidPathText(typed.substr(0, 255)));
+            }
+            EXPECT_FALSE(handOffBeforeCancel);
+            EXPECT_EQ(handOff, install + "\r\n");
+            if (c.outcome == Outcome::kInvalid)
+                EXPECT_EQ(Tree(root), c.tree);
+            else
+                EXPECT_EQ(Tree(root), kBefore);
+        } else {
+            EXPECT_EQ(handOff, recorded + "\r\n");
+            EXPECT_TRUE(Exists(recorded)) << recorded;
+            if (c.outcome == Outcome::kRecorded)
+                EXPECT_EQ(Tree(root), c.tree);
+            for (const SeenBox& box : driver.boxes)
+                EXPECT_EQ(box.text, CreateQuestionText(recorded));
+        }
+        // Nothing anywhere else: not on the current drive's root, not in the
+        // current directory.
+        EXPECT_FALSE(Exists("D:\\server"));
+        EXPECT_FALSE(Exists("D:\\NEW"));
+        EXPECT_EQ(Tree(Join(d, "cwd")), "");
+    }
+}
 }  // namespace
 }  // namespace selection_testing

@@ -134,6 +134,9 @@ TEST_F(Flow, YesOpensTheDialogWhichRecordsTheChoice)
 TEST_F(Flow, ADialogThatCannotBeCreatedGivesFFAndTheRestStillRuns)
 {
     WriteFileBytes(Join(install, "sqldial.tbl"), "dialect");
+    // An earlier installation stopped half-way and left its choice behind:
+    // it is removed before the question, so nothing can take it up.
+    WriteFileBytes(HandOffPath(), "D:\\STALE\r\n");
     // A module without template 1000.
     HINSTANCE module = g_module;
     g_module = GetModuleHandleA("kernel32.dll");

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "entry/exports.h"
-#include "entry/module_state.h"
+#include "module/module_state.h"
 #include "resources/resource_ids.h"
 #include "selection/selection.h"
 #include "support/messages.h"

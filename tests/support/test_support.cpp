@@ -164,6 +164,39 @@ std::string ListDir(const std::string& dir)
     return list;
 }
 
+static void TreeOf(const std::string& dir, const std::string& prefix,
+                   std::vector<std::string>& names)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(Join(dir, "*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::string name = found.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        CharLowerA(&name[0]);
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            names.push_back(prefix + name + "\\");
+            TreeOf(Join(dir, found.cFileName), prefix + name + "\\", names);
+        } else {
+            names.push_back(prefix + name);
+        }
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+}
+
+std::string Tree(const std::string& dir)
+{
+    std::vector<std::string> names;
+    TreeOf(dir, "", names);
+    std::sort(names.begin(), names.end());
+    std::string tree;
+    for (const std::string& name : names)
+        tree += (tree.empty() ? "" : " ") + name;
+    return tree;
+}
+
 std::string WindowsPathOf(const std::string& unixPath)
 {
     std::string path = "Z:" + unixPath;

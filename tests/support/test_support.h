@@ -43,6 +43,9 @@ private:
 };
 // Directory listing (file names only, sorted, lower case).
 std::string ListDir(const std::string& dir);
+// Every file and folder below `dir`, relative, lower case, sorted:
+// "data\ data\lib\ data\lib\project.inf ...".
+std::string Tree(const std::string& dir);
 
 // Path of a fixture built from tests/fixtures: `name` as it is, or
 // `name` + ".lz" for its LZ-compressed form.

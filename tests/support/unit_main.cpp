@@ -2,7 +2,7 @@
 // the library's module handle is the program's own.
 #include <gtest/gtest.h>
 
-#include "entry/module_state.h"
+#include "module/module_state.h"
 #include "support/crash_guard.h"
 
 int main(int argc, char** argv)

@@ -78,7 +78,7 @@ TEST_F(MoveFaultTest, DestinationDirectoryGone)
     WriteFileBytes(Source("reports.tbl"), "table");
     WriteFileBytes(Source("#blp1.dat"), "report");
     RemoveTree(data_);
-    EXPECT_EQ(Move(data_), 1);
+    EXPECT_EQ(Move(data_), 0);  // no data reached it
     ASSERT_EQ(driver_.boxes.size(), 2u);
     EXPECT_EQ(driver_.boxes[0].text, Failed("reports.tbl"));
     EXPECT_EQ(driver_.boxes[1].text, Failed("#blp1.dat"));

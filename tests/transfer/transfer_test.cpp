@@ -119,7 +119,7 @@ TEST_F(TransferTest, ANewFileNeverReplacesWhatIsThere)
         // The destination is the source itself, spelt another way.
         std::string upper = Join(src_, "REPORTS.TBL");
         EXPECT_EQ(TransferFile(Join(src_, "reports.tbl").c_str(), upper.c_str(), false),
-                  kTransferSkipped);
+                  kTransferSameFile);
         EXPECT_EQ(ReadFileBytes(upper), Bytes(size, 4));
         RemoveTree(Join(dst_, "tkmaster.dat"));
     }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "entry/module_state.h"
+#include "module/module_state.h"
 #include "paths/paths.h"
 #include "support/test_support.h"
 #include "update/update.h"

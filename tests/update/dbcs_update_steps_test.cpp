@@ -3,7 +3,7 @@
 // 932 (the *_cp932 tests).
 #include <gtest/gtest.h>
 
-#include "entry/module_state.h"
+#include "module/module_state.h"
 #include "paths/paths.h"
 #include "support/standins.h"
 #include "support/test_support.h"

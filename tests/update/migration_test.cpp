@@ -34,17 +34,6 @@ protected:
         MakeDirs(recorded_);
         MakeDirs(chosen_);
         g_pathBuffer[0] = '\0';
-        ClearWindowsDir();
-    }
-    void TearDown() override { ClearWindowsDir(); }
-
-    // Parked data files must not leak from one test into the next.
-    static void ClearWindowsDir()
-    {
-        for (const char* name : kDataSet)
-            DeleteFileA(Join(WindowsDir(), name).c_str());
-        DeleteFileA(Join(WindowsDir(), "TKWUSER.INI").c_str());
-        DeleteFileA(Join(WindowsDir(), "#blp1.dat").c_str());
     }
 
     // Every data file, the wildcard groups and TKW.INI, each holding
@@ -98,8 +87,8 @@ struct DecisionCase {
     bool recordedIsInstall; // it records the installation directory itself
     bool chosenIsInstall;   // the hand-off file names the installation directory
     int mode;
-    const char* from;       // "install", "recorded", "windows" or nullptr: nothing moves
-    const char* to;         // "install", "chosen", "windows"
+    const char* from;       // "install", "recorded", "parking" or nullptr: nothing moves
+    const char* to;         // "install", "chosen", "parking"
 };
 
 class MigrationDecisionTest : public MigrationTest,
@@ -113,7 +102,7 @@ protected:
             return recorded_;
         if (role == "chosen")
             return chosen_;
-        return WindowsDir();
+        return Join(install_, "Parked by setup");
     }
 };
 
@@ -129,13 +118,17 @@ TEST_P(MigrationDecisionTest, MovesByTheDecisionTable)
         FillDataFiles(install_, "install");
     if (c.existing && !c.recordedIsInstall)
         FillDataFiles(recorded_, "recorded");
-    if (c.mode == kUpdateMode && c.from != nullptr && std::string(c.from) == "windows")
-        FillDataFiles(WindowsDir(), "windows");
+    if (c.mode == kUpdateMode && c.from != nullptr && std::string(c.from) == "parking") {
+        MakeDirs(Dir("parking"));
+        FillDataFiles(Dir("parking"), "parking");
+    }
 
+    std::string windows = ListDir(WindowsDir());
     WindowDriver driver;
     int result = Migrate(install_, c.mode);
 
     EXPECT_TRUE(driver.boxes.empty()) << driver.boxes.front().text;
+    EXPECT_EQ(ListDir(WindowsDir()), windows);
     if (c.from == nullptr) {
         EXPECT_EQ(result, 0);
         EXPECT_TRUE(HoldsDataFilesOf(install_, "install"));
@@ -149,13 +142,17 @@ TEST_P(MigrationDecisionTest, MovesByTheDecisionTable)
     if (c.existing)
         EXPECT_TRUE(Exists(Join(install_, "TKW.INI")));
     EXPECT_FALSE(Exists(Join(Dir(c.to), "TKW.INI")) && Dir(c.to) != install_);
+    // Emptied, the parking directory goes.
+    if (std::string(c.from) == "parking")
+        EXPECT_FALSE(Exists(Dir("parking")));
 }
 
 const DecisionCase kDecisionTable[] = {
     // Reinstallation into the same directory that keeps its own data: parked
-    // in the Windows directory before the host's copy, brought back after it.
-    {"ParkInWindowsDir", true, true, true, kSelectionMode, "install", "windows"},
-    {"BringBackFromWindowsDir", true, true, true, kUpdateMode, "windows", "install"},
+    // in a directory of the library's own before the host's copy, brought
+    // back after it.
+    {"Park", true, true, true, kSelectionMode, "install", "parking"},
+    {"BringBackParkedData", true, true, true, kUpdateMode, "parking", "install"},
     // Such an installation given a separate path: moved there at once.
     {"MoveOwnDataAtSelection", true, true, false, kSelectionMode, "install", "chosen"},
     {"MoveOwnDataAtUpdate", true, true, false, kUpdateMode, "install", "chosen"},
@@ -271,7 +268,8 @@ TEST_F(MigrationTest, FailedCopyKeepsTheSourceAndReportsEachFileOnce)
     FillDataFiles(install_, "install");
 
     WindowDriver driver;
-    EXPECT_EQ(Migrate(install_, kUpdateMode), 1);
+    // No data file reached the chosen path: the move does not count.
+    EXPECT_EQ(Migrate(install_, kUpdateMode), 0);
 
     EXPECT_TRUE(HoldsDataFilesOf(install_, "install"));
     EXPECT_FALSE(Exists(missing));
@@ -298,7 +296,7 @@ TEST_F(MigrationTest, UnreadableSourceIsAFailedCopyAndStays)
     WindowDriver driver;
     {
         LockedFile lock(Join(install_, "reports.tbl"));
-        EXPECT_EQ(Migrate(install_, kUpdateMode), 1);
+        EXPECT_EQ(Migrate(install_, kUpdateMode), 0);
     }
     ASSERT_EQ(driver.boxes.size(), 2u);
     EXPECT_EQ(driver.boxes[0].text, CopyFailedText(Lower(install_) + "\\reports.tbl"));
@@ -316,7 +314,7 @@ TEST_F(MigrationTest, DestinationTooLongToNameKeepsTheSource)
     ASSERT_EQ(WriteHandOff(deep.c_str()), 1);
     WriteFileBytes(Join(install_, "reports.tbl"), "install:reports.tbl");
     WindowDriver driver;
-    EXPECT_EQ(Migrate(install_, kUpdateMode), 1);
+    EXPECT_EQ(Migrate(install_, kUpdateMode), 0);
     EXPECT_EQ(ReadFileBytes(Join(install_, "reports.tbl")), "install:reports.tbl");
     ASSERT_EQ(driver.boxes.size(), 1u);
     EXPECT_EQ(driver.boxes[0].text, CopyFailedText(Lower(install_) + "\\reports.tbl"));
@@ -353,6 +351,123 @@ TEST_F(MigrationTest, InstallationDirectoryOfFullLengthMovesNothing)
     EXPECT_EQ(MigrateDataFiles(host_, kUpdateMode), 0);
     EXPECT_EQ(std::string(host_), full);
     EXPECT_TRUE(driver.boxes.empty());
+}
+
+TEST_F(MigrationTest, AMoveCountsWhenTheDataReachedTheChosenPath)
+{
+    // Whether the settings file is to name the chosen path: yes when there
+    // was nothing to move or some data file got there; no when none did.
+    struct Case {
+        const char* label;
+        bool reportsInTheWay;   // a directory under reports.tbl's name
+        bool tkmasterInTheWay;  // and under tkmaster.dat's
+        bool withFiles;         // the installation has data files to move
+        int result;
+    };
+    const Case cases[] = {
+        {"nothing to move", false, false, false, 1},
+        {"all arrived", false, false, true, 1},
+        {"one of two failed", true, false, true, 1},
+        {"every one failed", true, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FreshDir(install_);
+        FreshDir(chosen_);
+        ASSERT_EQ(WriteHandOff(chosen_.c_str()), 1);
+        if (c.withFiles) {
+            WriteFileBytes(Join(install_, "reports.tbl"), "install:reports.tbl");
+            WriteFileBytes(Join(install_, "tkmaster.dat"), "install:tkmaster.dat");
+        }
+        if (c.reportsInTheWay)
+            MakeDirs(Join(chosen_, "reports.tbl"));
+        if (c.tkmasterInTheWay)
+            MakeDirs(Join(chosen_, "tkmaster.dat"));
+        WindowDriver driver;
+        EXPECT_EQ(Migrate(install_, kUpdateMode), c.result);
+        // A directory in the way is no copy: reported, and the source stays.
+        std::vector<std::string> expected;
+        for (const char* name : {"reports.tbl", "tkmaster.dat"}) {
+            bool inTheWay = std::string(name) == "reports.tbl" ? c.reportsInTheWay
+                                                                 : c.tkmasterInTheWay;
+            if (!c.withFiles)
+                continue;
+            if (inTheWay) {
+                expected.push_back(CopyFailedText(Lower(install_) + "\\" + name));
+                EXPECT_EQ(ReadFileBytes(Join(install_, name)), "install:" + std::string(name));
+                EXPECT_TRUE(IsDirectory(Join(chosen_, name)));
+            } else {
+                EXPECT_FALSE(Exists(Join(install_, name)));
+                EXPECT_EQ(ReadFileBytes(Join(chosen_, name)), "install:" + std::string(name));
+            }
+        }
+        std::vector<std::string> shown;
+        for (const SeenBox& box : driver.boxes)
+            shown.push_back(box.text);
+        EXPECT_EQ(shown, expected);
+    }
+}
+
+TEST_F(MigrationTest, ParkingKeepsBothFilesWhereTheParkingPlaceHasTheName)
+{
+    // A setup that stopped half-way left project.tkw parked; this one parks
+    // the rest and gives neither project.tkw up for the other.
+    RecordSystemDataPath(install_);
+    ASSERT_EQ(WriteHandOff(install_.c_str()), 1);
+    FillDataFiles(install_, "install");
+    std::string parking = Join(install_, "Parked by setup");
+    MakeDirs(parking);
+    WriteFileBytes(Join(parking, "project.tkw"), "left:project.tkw");
+    WindowDriver driver;
+    EXPECT_EQ(Migrate(install_, kSelectionMode), 1);
+    EXPECT_TRUE(driver.boxes.empty());
+    EXPECT_EQ(ReadFileBytes(Join(install_, "project.tkw")), "install:project.tkw");
+    EXPECT_EQ(ReadFileBytes(Join(parking, "project.tkw")), "left:project.tkw");
+    EXPECT_EQ(ReadFileBytes(Join(parking, "tkmaster.dat")), "install:tkmaster.dat");
+    EXPECT_EQ(ListDir(install_), "parked by setup\\ project.tkw tkw.ini");
+}
+
+TEST_F(MigrationTest, ParkedDataComeBackWhateverTheUpdateKnowsOfTheChoice)
+{
+    // The library was loaded afresh for the update and finds no hand-off
+    // file: the parked data still belong in the installation directory.
+    RecordSystemDataPath(install_);
+    std::string parking = Join(install_, "Parked by setup");
+    MakeDirs(parking);
+    FillDataFiles(parking, "parked");
+    WindowDriver driver;
+    EXPECT_EQ(Migrate(install_, kUpdateMode), 0);
+    EXPECT_TRUE(HoldsDataFilesOf(install_, "parked"));
+    EXPECT_FALSE(Exists(parking));
+    EXPECT_TRUE(driver.boxes.empty());
+}
+
+TEST_F(MigrationTest, OneDirectoryUnderTwoSpellingsMovesNothingAndLosesNothing)
+{
+    // Recorded by its short name, chosen by its long one (and the other way
+    // round), or through a "\." level: the data files and templates stay.
+    std::string spaced = Join(install_, "Long Name");
+    MakeDirs(spaced);
+    char shortName[MAX_PATH];
+    ASSERT_NE(GetShortPathNameA(spaced.c_str(), shortName, sizeof shortName), 0u);
+    const std::pair<std::string, std::string> spellings[] = {
+        {shortName, spaced}, {spaced, shortName}, {spaced, spaced + "\\."}};
+    for (const auto& spelling : spellings) {
+        SCOPED_TRACE(spelling.first + " / " + spelling.second);
+        FillDataFiles(spaced, "spaced");
+        WriteFileBytes(Join(spaced, "vbcode.bas"), "template");
+        WriteFileBytes(Join(spaced, "TKW.INI"),
+                       "[TKWin]\r\nSystem Data Path=" + spelling.first + "\r\n");
+        ASSERT_EQ(WriteHandOff(spelling.second.c_str()), 1);
+        WindowDriver driver;
+        lstrcpyA(host_, spaced.c_str());
+        MigrateDataFiles(host_, kSelectionMode);
+        MigrateDataFiles(host_, kUpdateMode);
+        MoveTemplateFiles(host_);
+        EXPECT_TRUE(HoldsDataFilesOf(spaced, "spaced"));
+        EXPECT_EQ(ReadFileBytes(Join(spaced, "vbcode.bas")), "template");
+        EXPECT_TRUE(driver.boxes.empty());
+    }
 }
 
 class TemplateTest : public MigrationTest {};

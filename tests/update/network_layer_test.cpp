@@ -149,3 +149,118 @@ TEST(IsNetWareClientPresent, LoadsTheVeryFileTheSearchFound)
 }
 
 }  // namespace
+
+namespace {
+
+// Where a planted or a real calwin32.dll may lie.
+enum class Place { kBesideHost, kCurrentDir, kSystemDir, kWindowsDir, kDirOnPath };
+
+// What goes on PATH in front of what is there.
+enum class OnPath { kNothing, kHostDir, kCurrentDir, kCurrentDirOtherSpelling, kDot, kScratch };
+
+struct ProbeCase {
+    const char* label;
+    Place place;
+    OnPath onPath;
+    bool netWare;  // the client is taken for NetWare's, and loaded to ask it
+};
+
+std::string ModuleDir()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(NULL, path, sizeof path);
+    std::string dir = path;
+    return dir.substr(0, dir.find_last_of('\\'));
+}
+
+std::string SystemDir()
+{
+    char dir[MAX_PATH];
+    GetSystemDirectoryA(dir, sizeof dir);
+    return dir;
+}
+
+class NetWareProbe : public ::testing::TestWithParam<ProbeCase> {
+protected:
+    void SetUp() override
+    {
+        RemoveNetWareClientFromPath();
+        DeleteFileA(Join(WindowsDir(), "calwin32.dll").c_str());
+        DeleteFileA(Join(ModuleDir(), "calwin32.dll").c_str());
+        scratch = ScratchDir();
+        GetCurrentDirectoryA(sizeof previousDir, previousDir);
+    }
+    void TearDown() override
+    {
+        SetCurrentDirectoryA(previousDir);
+        if (!planted.empty())
+            DeleteFileA(planted.c_str());
+    }
+
+    std::string scratch;
+    std::string planted;
+    char previousDir[MAX_PATH] = "";
+};
+
+TEST_P(NetWareProbe, LoadsTheClientOnlyFromWhereANetWareClientInstallsIt)
+{
+    const ProbeCase& c = GetParam();
+    std::string current = Join(scratch, "cwd");
+    std::string onPath = Join(scratch, "bin");
+    MakeDirs(current);
+    MakeDirs(onPath);
+    // A current directory of its own, so that it is never the host's.
+    SetCurrentDirectoryA(current.c_str());
+    std::string dir = c.place == Place::kBesideHost   ? ModuleDir()
+                      : c.place == Place::kCurrentDir ? current
+                      : c.place == Place::kSystemDir  ? SystemDir()
+                      : c.place == Place::kWindowsDir ? WindowsDir()
+                                                      : onPath;
+    planted = Join(dir, "calwin32.dll");
+    ASSERT_TRUE(CopyFileA(NetWareClientLibrary(NetWareClientBuild::kWithVersionExport).c_str(),
+                          planted.c_str(), FALSE))
+        << planted;
+
+    std::string upper = current;
+    CharUpperA(&upper[0]);
+    std::string front = c.onPath == OnPath::kHostDir      ? ModuleDir()
+                        : c.onPath == OnPath::kCurrentDir ? current
+                        : c.onPath == OnPath::kCurrentDirOtherSpelling ? upper + "\\"
+                        : c.onPath == OnPath::kDot                     ? "."
+                        : c.onPath == OnPath::kScratch                 ? onPath
+                                                                       : "";
+    char path[32768];
+    GetEnvironmentVariableA("PATH", path, sizeof path);
+    ScopedEnvironment searchPath("PATH", (front + ";" + path).c_str());
+    std::string trace = Join(scratch, "trace.txt");
+    ScopedEnvironment tracing("INST32_STANDIN_TRACE", trace.c_str());
+
+    std::string app = Join(scratch, "App");
+    MakeDirs(app);
+    WriteFileBytes(Join(app, "kwnove32.dll"), kNetWare);
+    WriteFileBytes(Join(app, "kwbasi32.dll"), kBasic);
+    EXPECT_EQ(InstallNetworkLayer((app + "\\").c_str()), 0);
+    EXPECT_EQ(ReadFileBytes(Join(app, "kw32.dll")), c.netWare ? kNetWare : kBasic);
+    // A planted library never enters the process: its DllMain never runs.
+    EXPECT_EQ(ReadFileBytes(trace), c.netWare ? "calwin32 DllMain PROCESS_ATTACH\n"
+                                                "calwin32 DllMain PROCESS_DETACH\n"
+                                              : "<missing>");
+    EXPECT_EQ(GetModuleHandleA("calwin32.dll"), (HMODULE)NULL);
+}
+
+const ProbeCase kProbeCases[] = {
+    {"beside the host program", Place::kBesideHost, OnPath::kNothing, false},
+    {"in the current directory", Place::kCurrentDir, OnPath::kNothing, false},
+    {"beside the host program on PATH", Place::kBesideHost, OnPath::kHostDir, false},
+    {"in the current directory on PATH", Place::kCurrentDir, OnPath::kCurrentDir, false},
+    {"in the current directory on PATH spelt otherwise", Place::kCurrentDir,
+     OnPath::kCurrentDirOtherSpelling, false},
+    {"in the current directory on PATH as a dot", Place::kCurrentDir, OnPath::kDot, false},
+    {"in the system directory", Place::kSystemDir, OnPath::kNothing, true},
+    {"in the Windows directory", Place::kWindowsDir, OnPath::kNothing, true},
+    {"in a directory on PATH", Place::kDirOnPath, OnPath::kScratch, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Places, NetWareProbe, ::testing::ValuesIn(kProbeCases), RowLabel());
+
+}  // namespace

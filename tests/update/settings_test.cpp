@@ -1,7 +1,7 @@
 // The settings file's three keys and the scratch directory, on real files.
 #include <gtest/gtest.h>
 
-#include "entry/module_state.h"
+#include "module/module_state.h"
 #include "paths/paths.h"
 #include "support/test_support.h"
 #include "support/dbcs.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "entry/exports.h"
-#include "entry/module_state.h"
+#include "module/module_state.h"
 #include "paths/paths.h"
 #include "support/standins.h"
 #include "support/test_support.h"

@@ -1,0 +1,4 @@
+#include "module/module_state.h"
+
+HINSTANCE g_module = NULL;
+char g_pathBuffer[kPathSize] = "";

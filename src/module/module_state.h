@@ -1,0 +1,18 @@
+#pragma once
+// The ground every part of the library stands on: the module handle, the
+// path buffer and the fixed buffer sizes. One instance of each item for as
+// long as the DLL is loaded, nothing on the heap.
+#include <windows.h>
+
+// Fixed buffer sizes, in bytes including the terminator.
+const int kPathSize = 256;          // every directory string and path
+const int kProfileValueSize = 168;  // settings-file values and paths
+const int kLibraryPathSize = 128;   // full paths of the maker's libraries
+const int kProjectPathSize = 260;   // project-database and project paths
+const int kMessageSize = 512;       // a formatted message box text
+
+// The instance handle, for the dialog templates and the string table.
+extern HINSTANCE g_module;
+
+// The working copy of the System Data Path (at most 255 characters).
+extern char g_pathBuffer[kPathSize];
