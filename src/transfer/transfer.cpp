@@ -262,11 +262,22 @@ static struct {
     WCHAR room[MAX_PATH];
 } s_rename;
 
+typedef BOOL(WINAPI* SetInformationProc)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
+
+// The rename through a handle, or null on Windows older than Vista, where the
+// temporary file is renamed by name once it is closed. Looked up, not
+// imported, so that the library still loads there.
+static SetInformationProc HandleRename()
+{
+    return (SetInformationProc)(void*)GetProcAddress(GetModuleHandleA("kernel32.dll"),
+                                                     "SetFileInformationByHandle");
+}
+
 // Renames the open temporary file `file` to `dst`. Done through the handle
 // that wrote it, the rename looks the new name up once (a rename by name
 // looks it up twice and opens the file again); without `replace` it fails
 // with ERROR_ALREADY_EXISTS when the name is taken.
-static bool RenameInto(HANDLE file, const char* dst, bool replace)
+static bool RenameInto(SetInformationProc rename, HANDLE file, const char* dst, bool replace)
 {
     int length = MultiByteToWideChar(CP_ACP, 0, dst, -1, s_rename.info.FileName, MAX_PATH);
     if (length == 0)
@@ -275,7 +286,7 @@ static bool RenameInto(HANDLE file, const char* dst, bool replace)
     s_rename.info.ReplaceIfExists = replace;
     s_rename.info.RootDirectory = NULL;
     s_rename.info.FileNameLength = (length - 1) * sizeof(WCHAR);
-    return SetFileInformationByHandle(file, FileRenameInfo, &s_rename, sizeof s_rename) != FALSE;
+    return rename(file, FileRenameInfo, &s_rename, sizeof s_rename) != FALSE;
 }
 
 // Creates the temporary file for `dst`; `temporary` receives its path.
@@ -354,12 +365,17 @@ TransferResult TransferFile(const char* src, const char* dst, bool replace)
     }
     bool copied = CopyContents(from, to);
     CloseHandle(from);
-    bool renamed = copied && RenameInto(to, dst, replace);
+    SetInformationProc rename = HandleRename();
+    bool renamed = copied && rename != NULL && RenameInto(rename, to, dst, replace);
     DWORD error = GetLastError();
     // The write is checked again at the close, but once the file carries its
     // final name a late failure can't be undone: the flush came before.
     if (!CloseHandle(to) && !renamed)
         copied = false;
+    if (copied && rename == NULL) {
+        renamed = MoveFileExA(temporary, dst, replace ? MOVEFILE_REPLACE_EXISTING : 0) != FALSE;
+        error = GetLastError();
+    }
     if (renamed)
         return kTransferDone;
     DeleteFileA(temporary);

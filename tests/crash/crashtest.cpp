@@ -3,7 +3,7 @@
 //   crashtest [--points N] [--megabytes M] [--dll PATH]
 // An installation keeps its data in its own directory (C:\crash\App, its
 // TKW.INI records it) and is reinstalled there with the same choice: its
-// data files are parked in the Windows directory's side during
+// data files are parked (in a directory of the library's own) during
 // GetSysDataPath and brought back during UpdateAppInfo. For each kill
 // point, a real setup process (crash_setup.exe on the built INST32.dll) is
 // ended with TerminateProcess that long after it started GetSysDataPath;
@@ -131,7 +131,7 @@ const DataFile* DataFileNamed(const std::string& name)
 }
 
 // Everything the data can be found in: our tree and the Windows directory
-// with the folders in it (where parked data and temporary folders go).
+// with the folders in it, where an older library parked data.
 template <class Visit>
 void WalkEverywhere(Visit visit)
 {
