@@ -3,7 +3,9 @@
 // database of fixed-size project records.
 //
 // Project database: the file "project.tkw" in the directory passed to
-// KXOpenProjectFile, a plain sequence of 576-byte records (no header):
+// KXOpenProjectFile (the product's own project list: one of its data files,
+// so it moves with them to a new System Data Path), a plain sequence of
+// 576-byte records (no header):
 //
 //     offset  size  field
 //          0    41  project name, NUL-terminated (the key; compared
