@@ -9,7 +9,14 @@
 ; Built by makensis with
 ;   -DIMAGE=<product image folder>  -DINST32=<INST32.dll>  -DOUTFILE=<setup.exe>
 ; Command line of the built setup (besides NSIS's own /S and /D=):
-;   /HOSTLOG=<file>  writes what the two calls returned, for the demo's report.
+;   /HOSTLOG=<file>  writes what the two calls returned, for the demo's report;
+;   /FAILCOPY        the copy of the product's files fails (as on a full disk),
+;                    for the demo and the tests of an abandoned installation.
+;
+; An installation that ends after GetSysDataPath, failed or cancelled, still
+; calls UpdateAppInfo: GetSysDataPath may have parked the person's data in
+; the Windows directory or begun moving them, and only UpdateAppInfo puts
+; them where the settings file will say they are.
 ;
 ; ANSI build: the library's exports take ANSI strings.
 Unicode false
@@ -27,7 +34,12 @@ InstallDir "$PROGRAMFILES\Tarnwick"
 RequestExecutionLevel admin
 ShowInstDetails show
 AutoCloseWindow true
-SetCompressor /SOLID lzma
+; -DCOMPRESSOR=zlib packs a large product quickly (the demo's killed scenario).
+!ifdef COMPRESSOR
+  SetCompressor ${COMPRESSOR}
+!else
+  SetCompressor /SOLID lzma
+!endif
 
 ; The library's directory strings hold at most 255 characters; the host's
 ; buffer has room for one more, which the library uses for a trailing
@@ -36,7 +48,9 @@ SetCompressor /SOLID lzma
 !define INSTDIR_BUFFER 257
 
 Var HostLog
+Var FailCopy
 Var SysDataPathCalled
+Var AppInfoUpdated
 
 Page directory "" "" DirectoryLeave
 Page instfiles
@@ -76,7 +90,15 @@ Function .onInit
   ${If} ${Errors}
     StrCpy $HostLog ""
   ${EndIf}
+  ClearErrors
+  ${GetOptions} $R0 "/FAILCOPY" $R1
+  ${If} ${Errors}
+    StrCpy $FailCopy 0
+  ${Else}
+    StrCpy $FailCopy 1
+  ${EndIf}
   StrCpy $SysDataPathCalled 0
+  StrCpy $AppInfoUpdated 0
 FunctionEnd
 
 Function .onVerifyInstDir
@@ -96,6 +118,29 @@ Function DirectoryLeave
   Call ChooseSystemDataPath
 FunctionEnd
 
+Function UpdateInstallation
+  !insertmacro CallInst32 UpdateAppInfo $HWNDPARENT
+  StrCpy $AppInfoUpdated 1
+FunctionEnd
+
+; A failed or cancelled installation: once GetSysDataPath has run, complete
+; the person's choice with whatever files are in place, once.
+Function CompleteAbandonedInstallation
+  ${If} $SysDataPathCalled == 1
+  ${AndIf} $AppInfoUpdated == 0
+    !insertmacro HostLogLine "The installation ended before UpdateAppInfo: calling it now"
+    Call UpdateInstallation
+  ${EndIf}
+FunctionEnd
+
+Function .onInstFailed
+  Call CompleteAbandonedInstallation
+FunctionEnd
+
+Function .onUserAbort
+  Call CompleteAbandonedInstallation
+FunctionEnd
+
 Section "Tarnwick"
   ; A silent setup shows no directory page: ask here, before the copy.
   ${If} $SysDataPathCalled == 0
@@ -103,7 +148,10 @@ Section "Tarnwick"
   ${EndIf}
 
   SetOutPath "$INSTDIR"
+  ${If} $FailCopy == 1
+    Abort "Copying the product's files failed (/FAILCOPY)."
+  ${EndIf}
   File /r "${IMAGE}/*.*"
 
-  !insertmacro CallInst32 UpdateAppInfo $HWNDPARENT
+  Call UpdateInstallation
 SectionEnd

@@ -6,14 +6,21 @@
 //   setupdriver.exe SCENARIO.ini
 //
 // The scenario file (read with the profile functions):
-//   [Setup]    Installer, Directory, Silent (0/1), HostLog
+//   [Setup]    Installer, Directory, Silent (0/1), HostLog, FailCopy (1: the
+//              setup is told to fail its copy of the product's files)
 //   [Answers]  Interactive (1: only watch, a person answers),
 //              Question (Yes/No: the System Data Path question),
 //              SystemDataPath (typed into the dialog), Browse (1: open the
 //              browser once first), CreateDirectory (Yes/No)
 //   [Output]   Transcript, Screenshots (folder for NN-name.bmp), Timeout (s)
+//   [Kill]     WatchDirectory, Bytes: the setup is ended with TerminateProcess,
+//              as a crash would end it, as soon as the files in that
+//              directory and its subdirectories hold Bytes bytes or more
+// Transcript: one line per window, tab-separated: kind, caption, text, the
+// answer given, the screenshot taken of it (file name, or empty).
 // Exit code: the setup's, or 90 when it had to be stopped, or 91 when a
-// window asked something the scenario had no answer for.
+// window asked something the scenario had no answer for, or 92 when it was
+// ended as [Kill] asked.
 #include <windows.h>
 
 #include <stdio.h>
@@ -39,6 +46,9 @@ struct Scenario {
     char question[16];
     char systemDataPath[MAX_PATH];
     char createDirectory[16];
+    char killWatch[MAX_PATH];
+    unsigned long long killBytes;
+    bool failCopy;
     bool silent;
     bool interactive;
     bool browse;
@@ -49,6 +59,8 @@ Scenario g_scenario;
 FILE* g_transcript = NULL;
 DWORD g_setupProcess = 0;
 int g_shotCount = 0;
+// The file name of the screenshot not yet named in the transcript.
+char g_lastShot[MAX_PATH] = "";
 int g_unanswered = 0;
 
 // Windows already dealt with, so that each is answered once.
@@ -72,6 +84,11 @@ bool ReadScenario(const char* file)
     ReadSetting("Setup", "HostLog", "", s.hostLog, MAX_PATH);
     ReadSetting("Setup", "Silent", "0", number, sizeof number);
     s.silent = number[0] == '1';
+    ReadSetting("Setup", "FailCopy", "0", number, sizeof number);
+    s.failCopy = number[0] == '1';
+    ReadSetting("Kill", "WatchDirectory", "", s.killWatch, MAX_PATH);
+    ReadSetting("Kill", "Bytes", "1", number, sizeof number);
+    s.killBytes = _strtoui64(number, NULL, 10);
     ReadSetting("Answers", "Interactive", "0", number, sizeof number);
     s.interactive = number[0] == '1';
     ReadSetting("Answers", "Question", "", s.question, sizeof s.question);
@@ -103,8 +120,9 @@ void Note(const char* kind, const char* caption, const char* text, const char* a
     }
     flat[n] = '\0';
     FILE* out = g_transcript ? g_transcript : stdout;
-    fprintf(out, "%s\t%s\t%s\t%s\n", kind, caption, flat, answer);
+    fprintf(out, "%s\t%s\t%s\t%s\t%s\n", kind, caption, flat, answer, g_lastShot);
     fflush(out);
+    g_lastShot[0] = '\0';
 }
 
 // Note() with an answer that names a path.
@@ -214,7 +232,9 @@ void Screenshot(HWND window, const char* name)
         header.bfSize = header.bfOffBits + imageSize;
         char path[MAX_PATH];
         ++g_shotCount;
-        _snprintf(path, sizeof path, "%s\\%02d-%s.bmp", g_scenario.screenshots, g_shotCount, name);
+        _snprintf(g_lastShot, sizeof g_lastShot, "%02d-%s.bmp", g_shotCount, name);
+        g_lastShot[sizeof g_lastShot - 1] = '\0';
+        _snprintf(path, sizeof path, "%s\\%s", g_scenario.screenshots, g_lastShot);
         path[sizeof path - 1] = '\0';
         FILE* out = fopen(path, "wb");
         if (out != NULL) {
@@ -426,6 +446,37 @@ void HandleSetupWindow(HWND setup)
     Click(setup, IDOK);
 }
 
+// The setup's window after a failed installation: its copy page stays, with
+// only Cancel enabled; Cancel ends the setup (and runs its .onInstFailed).
+const int kProgressText = 1006;  // the copy page's line above the progress bar
+bool g_failureAnswered = false;
+
+bool ShowsFailedInstallation(HWND setup)
+{
+    HWND next = GetDlgItem(setup, IDOK), cancel = GetDlgItem(setup, IDCANCEL);
+    return g_directoryDone && IsWindowEnabled(setup) && next != NULL && cancel != NULL &&
+           !IsWindowEnabled(next) && IsWindowEnabled(cancel) &&
+           FindControl(setup, kProgressText) != NULL;
+}
+
+void HandleFailedInstallation(HWND setup)
+{
+    if (g_failureAnswered || !ShowsFailedInstallation(setup))
+        return;
+    g_failureAnswered = true;
+    LetPaint();
+    char caption[256], text[kText];
+    WindowTextOf(setup, caption, sizeof caption);
+    WindowTextOf(FindControl(setup, kProgressText), text, sizeof text);
+    Screenshot(setup, "setup-failed");
+    if (g_scenario.interactive) {
+        Note("setup-failed", caption, text, "(answered by hand)");
+        return;
+    }
+    Note("setup-failed", caption, text, "Cancel");
+    Click(setup, IDCANCEL);
+}
+
 // A visible top-level window of the setup; `caption` receives its caption.
 bool ShownBySetup(HWND window, char* caption, int size)
 {
@@ -467,6 +518,7 @@ BOOL CALLBACK VisitWindow(HWND window, LPARAM)
         }
     } else if (strncmp(caption, "Tarnwick Setup", 14) == 0) {
         HandleSetupWindow(window);
+        HandleFailedInstallation(window);
     }
     return TRUE;
 }
@@ -480,6 +532,8 @@ bool StartSetup(PROCESS_INFORMATION* process)
         n += _snprintf(commandLine + n, sizeof commandLine - n, " /S");
     if (s.hostLog[0] != '\0')
         n += _snprintf(commandLine + n, sizeof commandLine - n, " /HOSTLOG=\"%s\"", s.hostLog);
+    if (s.failCopy)
+        n += _snprintf(commandLine + n, sizeof commandLine - n, " /FAILCOPY");
     // NSIS takes /D= last and unquoted, spaces and all.
     if (s.directory[0] != '\0')
         n += _snprintf(commandLine + n, sizeof commandLine - n, " /D=%s", s.directory);
@@ -492,6 +546,54 @@ bool StartSetup(PROCESS_INFORMATION* process)
     // browser opens when the folder it is given does not exist yet.
     return CreateProcessA(NULL, commandLine, NULL, NULL, FALSE, 0, NULL, "C:\\", &startup,
                           process) != 0;
+}
+
+// Bytes held by the files in `dir` and below (a copy in progress may write
+// under a temporary name, or into a subdirectory of its own).
+unsigned long long BytesUnder(const char* dir, int depth)
+{
+    char pattern[MAX_PATH];
+    if (_snprintf(pattern, sizeof pattern, "%s\\*", dir) >= (int)sizeof pattern)
+        return 0;
+    pattern[sizeof pattern - 1] = '\0';
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    unsigned long long total = 0;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (depth > 0 && lstrcmpA(found.cFileName, ".") != 0 &&
+                lstrcmpA(found.cFileName, "..") != 0) {
+                char sub[MAX_PATH];
+                if (_snprintf(sub, sizeof sub, "%s\\%s", dir, found.cFileName) < (int)sizeof sub)
+                    total += BytesUnder(sub, depth - 1);
+            }
+        } else {
+            total += ((unsigned long long)found.nFileSizeHigh << 32) | found.nFileSizeLow;
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return total;
+}
+
+// [Kill]: ends the setup once the watched directory has grown enough; true
+// when it did.
+bool KillWhenDue(HANDLE setup)
+{
+    if (g_scenario.killWatch[0] == '\0')
+        return false;
+    unsigned long long bytes = BytesUnder(g_scenario.killWatch, 3);
+    if (bytes < g_scenario.killBytes)
+        return false;
+    TerminateProcess(setup, 92);
+    WaitForSingleObject(setup, 5000);
+    char text[MAX_PATH + 64];
+    _snprintf(text, sizeof text, "the setup was ended while %s held %I64u bytes",
+              g_scenario.killWatch, bytes);
+    text[sizeof text - 1] = '\0';
+    Note("killed", "", text, "TerminateProcess");
+    return true;
 }
 
 }  // namespace
@@ -518,8 +620,10 @@ int main(int argc, char** argv)
 
     DWORD deadline = GetTickCount() + (DWORD)g_scenario.timeoutSeconds * 1000;
     DWORD exitCode = 90;
+    // Watching for the moment to end the setup needs a short beat.
+    DWORD beat = g_scenario.killWatch[0] != '\0' ? 5 : 100;
     for (;;) {
-        if (WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0) {
+        if (WaitForSingleObject(process.hProcess, beat) == WAIT_OBJECT_0) {
             GetExitCodeProcess(process.hProcess, &exitCode);
             break;
         }
@@ -529,6 +633,10 @@ int main(int argc, char** argv)
             TerminateProcess(process.hProcess, 90);
             WaitForSingleObject(process.hProcess, 5000);
             exitCode = 90;
+            break;
+        }
+        if (KillWhenDue(process.hProcess)) {
+            exitCode = 92;
             break;
         }
         EnumWindows(VisitWindow, 0);

@@ -2,8 +2,10 @@
 // database engine while a TKUSESSION object is alive, and keeps a project
 // database of fixed-size project records.
 //
-// Project database: the file "kxproj.db" in the directory passed to
-// KXOpenProjectFile, a plain sequence of 576-byte records (no header):
+// Project database: the file "project.tkw" in the directory passed to
+// KXOpenProjectFile (the product's own project list: one of its data files,
+// so it moves with them to a new System Data Path), a plain sequence of
+// 576-byte records (no header):
 //
 //     offset  size  field
 //          0    41  project name, NUL-terminated (the key; compared
@@ -27,7 +29,7 @@
 //                                    work only after that and until KXStop
 //     KXOpenProjectFile(directory)   handle, or null when not started or the
 //                                    directory does not exist; creates an
-//                                    empty kxproj.db when there is none
+//                                    empty project.tkw when there is none
 //     KXProjectRecOp(h, 110, rec)    find by name: 1 and the stored record
 //                                    copied into rec, or 0
 //     KXProjectRecOp(h, 160, rec)    rewrite the stored record of rec's name
@@ -65,7 +67,7 @@ const int kFind = 110;
 const int kRewrite = 160;
 const int kAdd = 170;
 
-static const char kDatabaseName[] = "kxproj.db";
+static const char kDatabaseName[] = "project.tkw";
 static const char kInfoFileName[] = "project.inf";
 static const char kEngine[] = "Btrieve///////";
 

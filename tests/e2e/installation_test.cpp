@@ -15,9 +15,10 @@ using namespace testing_support;
 
 namespace {
 
-// Data that no product image ships: the installation's users made them.
-const char* const kUserData[] = {"project.tkw", "projuser.mas", "tkmaster.dat", "#blp0001.dat",
-                                 "TKWUSER.INI"};
+// Data that no product image ships: the installation's users made them
+// (besides their project database, project.tkw, which the repository library
+// keeps and which WriteEarlierProjects writes).
+const char* const kUserData[] = {"projuser.mas", "tkmaster.dat", "#blp0001.dat", "TKWUSER.INI"};
 const char kOldDialect[] = "; SQL dialect table of 6.2, edited by the users\r\nTOP=FIRST\r\n";
 const char kUpperInstall[] = "C:\\E2E\\TARNWICK";
 
@@ -55,7 +56,7 @@ void WriteEarlierData(const std::string& dir)
 // put them, one checked out and open, and a project of the users' own.
 void WriteEarlierProjects(const std::string& dir)
 {
-    WriteProjectDatabase(Join(dir, "kxproj.db"),
+    WriteProjectDatabase(Join(dir, "project.tkw"),
                          {{"LIB", "C:\\TK62\\DATA\\LIB\\", "Library of 6.2", 'j', '1'},
                           {"MYPROJ", "E:\\MODELS\\MYPROJ\\", "The users' own", 0, '0'},
                           {"TEST", "C:\\TK62\\DATA\\TEST\\", "Test of 6.2", 0, '1'}});
@@ -107,7 +108,7 @@ std::string SampleDir(const char* subdirectory)
 std::string Projects(const std::string& dir)
 {
     std::string lines;
-    for (const ProjectRecord& project : ReadProjectDatabase(Join(dir, "kxproj.db")))
+    for (const ProjectRecord& project : ReadProjectDatabase(Join(dir, "project.tkw")))
         lines += project.name + " " + project.directory + " " + project.description + " " +
                  std::to_string(project.checkedOut) + " " + project.openState + "\n";
     return lines;
@@ -200,7 +201,7 @@ void ExpectEarlierTablesWithTheBackup(const std::string& dir)
 void ExpectEarlierDataWithTheNewDialectTable(const std::string& data)
 {
     EXPECT_EQ(Tree(data), Listing(ShippedDataFiles() + TemplateFiles() + UserDataFiles() +
-                                  Names{"sqldial.v62", "kxproj.db", "trans\\"}));
+                                  Names{"sqldial.v62", "project.tkw", "trans\\"}));
     ExpectEarlierTablesWithTheBackup(data);
     EXPECT_EQ(ReadFileBytes(Join(data, "sqldial.tbl")), ExpandedBytes("sqldial.tbl"));
     ExpectExpanded(data, TemplateFiles());
@@ -232,7 +233,7 @@ TEST(Installation, FreshWithASeparateSystemDataPath)
     EXPECT_EQ(Tree(w.install), Listing(Installed(Network::kBasic) + Names{"TKW.INI"}));
     ExpectNetworkLayer(w.install, Network::kBasic);
     EXPECT_EQ(Tree(w.data), Listing(ShippedDataFiles() + TemplateFiles() +
-                                    Names{"kxproj.db", "trans\\"}));
+                                    Names{"project.tkw", "trans\\"}));
     ExpectExpanded(w.data, ShippedDataFiles() + TemplateFiles());
     EXPECT_EQ(ProfileSection(Join(w.install, "TKW.INI"), "TKWin"),
               "Default Data Path=" + std::string(kUpperInstall) + "\\DATA\\<ROOT>|" +
@@ -285,7 +286,7 @@ TEST(Installation, FreshKeepingTheInstallationDirectory)
     // The data files and templates stay as the host copied them.
     EXPECT_EQ(Tree(w.install),
               Listing(Installed(Network::kNetWare) + ShippedDataFiles() + TemplateFiles() +
-                      Names{"TKW.INI", "kxproj.db", "trans\\"}));
+                      Names{"TKW.INI", "project.tkw", "trans\\"}));
     ExpectShipped(w.install, ShippedDataFiles() + TemplateFiles());
     ExpectNetworkLayer(w.install, Network::kNetWare);
     EXPECT_EQ(ProfileSection(Join(w.install, "TKW.INI"), "TKWin"),
@@ -325,7 +326,7 @@ TEST(Installation, ReinstallIntoTheSameDirectoryKeepingItsData)
     // copies; the Windows directory is not used.
     std::string parking = Join(w.install, "Parked by setup");
     EXPECT_EQ(Tree(parking), Listing(Names{"reports.tbl", "saverprt.win", "unfcdtyp.tbl",
-                                           "sqldial.v62"} +
+                                           "sqldial.v62", "project.tkw"} +
                                      UserDataFiles()));
     EXPECT_EQ(ReadFileBytes(Join(parking, "sqldial.v62")), kOldDialect);
     EXPECT_EQ(w.GuestsInWindowsDirectory(), "");
@@ -340,7 +341,7 @@ TEST(Installation, ReinstallIntoTheSameDirectoryKeepingItsData)
     ExpectOnlyQuestions(driver, 1);
     EXPECT_EQ(Tree(w.install),
               Listing(Installed(Network::kBasic) + ShippedDataFiles() + TemplateFiles() +
-                      UserDataFiles() + Names{"sqldial.v62", "TKW.INI", "kxproj.db", "trans\\"}));
+                      UserDataFiles() + Names{"sqldial.v62", "TKW.INI", "project.tkw", "trans\\"}));
     // What the host brought anew replaced the former files; the former SQL
     // dialect table survives as the backup, and the users' data as they were.
     ExpectShipped(w.install, ShippedDataFiles() + TemplateFiles());
@@ -362,7 +363,6 @@ TEST(Installation, ReinstallMovingItsDataToANewSeparatePath)
 {
     Workstation w;
     WriteEarlierInstallation(w.install, "");
-    std::string earlierProjects = ReadFileBytes(Join(w.install, "kxproj.db"));
     Host host;
     ASSERT_TRUE(host.loaded());
     WindowDriver driver;
@@ -375,7 +375,7 @@ TEST(Installation, ReinstallMovingItsDataToANewSeparatePath)
     EXPECT_EQ(driver.boxes[0].text, ExistingInstallationQuestion(w.install));
     // The data moved at once, before the host's copy could overwrite them.
     EXPECT_EQ(Tree(w.data), Listing(Names{"reports.tbl", "saverprt.win", "unfcdtyp.tbl",
-                                          "sqldial.v62"} +
+                                          "project.tkw", "sqldial.v62"} +
                                     UserDataFiles()));
     HostCopy(w.image, w.install);
     EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
@@ -383,12 +383,12 @@ TEST(Installation, ReinstallMovingItsDataToANewSeparatePath)
     EXPECT_EQ(installDir, w.install);
     ExpectOnlyQuestions(driver, 2);
     ExpectEarlierDataWithTheNewDialectTable(w.data);
-    EXPECT_EQ(Projects(w.data), FreshProjects());
-    // The installation directory keeps its program files, settings, former
-    // scratch directory and project database.
-    EXPECT_EQ(Tree(w.install), Listing(Installed(Network::kBasic) +
-                                       Names{"TKW.INI", "kxproj.db", "trans\\"}));
-    EXPECT_EQ(ReadFileBytes(Join(w.install, "kxproj.db")), earlierProjects);
+    // The project database travelled with the data: the users' own project
+    // is still listed, the samples point at this installation.
+    EXPECT_EQ(Projects(w.data), RepointedProjects());
+    // The installation directory keeps its program files, settings and
+    // former scratch directory.
+    EXPECT_EQ(Tree(w.install), Listing(Installed(Network::kBasic) + Names{"TKW.INI", "trans\\"}));
     EXPECT_EQ(ProfileSection(Join(w.install, "TKW.INI"), "TKWin"),
               "Default Data Path=" + std::string(kUpperInstall) + "\\DATA\\<ROOT>|" +
                   "Transient Data Path=" + w.data + "\\trans\\|System Data Path=" + w.data +
@@ -468,7 +468,7 @@ TEST(Installation, ReportsEachScriptTheUmlToolCanNotTake)
     EXPECT_EQ(Tree(w.tool), "gddatabase\\ gddatabase\\methods\\");
     EXPECT_EQ(Tree(w.install),
               Listing(Installed(Network::kBasic) + ShippedDataFiles() + TemplateFiles() +
-                      Names{"TKW.INI", "kxproj.db", "trans\\"}));
+                      Names{"TKW.INI", "project.tkw", "trans\\"}));
     EXPECT_EQ(Projects(w.install), FreshProjects());
     EXPECT_EQ(w.GuestsInWindowsDirectory(), "");
     EXPECT_EQ(ListDir(w.temp), "");
@@ -593,7 +593,7 @@ void ExpectReinstalledInPlace(const std::string& install)
 {
     EXPECT_EQ(Tree(install),
               Listing(Installed(Network::kBasic) + ShippedDataFiles() + TemplateFiles() +
-                      UserDataFiles() + Names{"sqldial.v62", "TKW.INI", "kxproj.db", "trans\\"}));
+                      UserDataFiles() + Names{"sqldial.v62", "TKW.INI", "project.tkw", "trans\\"}));
     ExpectShipped(install, ShippedDataFiles() + TemplateFiles());
     EXPECT_EQ(ReadFileBytes(Join(install, "sqldial.v62")), kOldDialect);
     ExpectUserDataKept(install);
@@ -769,7 +769,7 @@ TEST(Installation, ADirectoryInTheWayOfADataFileIsNoCopyOfIt)
             EXPECT_EQ(ReadFileBytes(Join(w.data, name)), UserBytes(name)) << name;
     ExpectEarlierTablesWithTheBackup(w.data);
     EXPECT_EQ(Tree(w.install), Listing(Installed(Network::kBasic) +
-                                       Names{"TKW.INI", "kxproj.db", "trans\\", "tkmaster.dat"}));
+                                       Names{"TKW.INI", "trans\\", "tkmaster.dat"}));
     others.ExpectUntouched(w);
 }
 

@@ -48,7 +48,7 @@ protected:
     void TearDown() override
     {
         SetCurrentDirectoryA(previousDir);
-        for (const char* name : {"sqldial.tbl", "reports.tbl", "kxproj.db"})
+        for (const char* name : {"sqldial.tbl", "reports.tbl", "project.tkw"})
             DeleteFileA(Join("D:\\", name).c_str());
         RemoveTree("D:\\trans");
     }
@@ -77,7 +77,7 @@ protected:
                 EXPECT_EQ(ReadFileBytes(Join(dir, name)), kBait) << Join(dir, name);
         for (const char* name : {"sqldial.tbl", "reports.tbl"})
             EXPECT_EQ(ReadFileBytes(Join("D:\\", name)), kBait) << name;
-        EXPECT_FALSE(Exists("D:\\kxproj.db"));
+        EXPECT_FALSE(Exists("D:\\project.tkw"));
         EXPECT_FALSE(Exists("D:\\trans"));
         EXPECT_EQ(w.GuestsInWindowsDirectory(), "");
     }
@@ -153,7 +153,7 @@ TEST_P(HandOffInput, IsTakenOnlyAsAWholeFullPath)
         // No chosen path: the data stay where the host put them.
         ExpectDataLeftIn(w.install);
         EXPECT_EQ(Tree(w.data), dataTree);
-        EXPECT_EQ(ReadProjectDatabase(Join(w.data, "kxproj.db")).size(), 0u);
+        EXPECT_EQ(ReadProjectDatabase(Join(w.data, "project.tkw")).size(), 0u);
     }
     if (!cut.empty() && cut[0] == 'D')
         EXPECT_EQ(Tree(cut), "") << "the cut path was used";
@@ -194,7 +194,7 @@ TEST_P(SettingsInput, IsTakenOnlyWhenItCanBeADirectory)
     WriteFileBytes(ini, "[TKWin]\r\nSystem Data Path=" + value + "\r\n");
     // The data of the earlier installation, where the settings file says.
     std::string recorded = c.used ? value : w.install;
-    for (const char* name : {"sqldial.tbl", "project.tkw"})
+    for (const char* name : {"sqldial.tbl", "projuser.mas"})
         WriteFileBytes(Join(recorded, name), "earlier");
 
     Install();
@@ -202,7 +202,7 @@ TEST_P(SettingsInput, IsTakenOnlyWhenItCanBeADirectory)
     ASSERT_GE(driver.boxes.size(), 1u);
     EXPECT_EQ(driver.boxes[0].text, ExistingInstallationQuestion(recorded));
     EXPECT_EQ(ReadFileBytes(Join(recorded, "sqldial.v62")), "earlier");
-    EXPECT_EQ(ReadFileBytes(Join(recorded, "project.tkw")), "earlier");
+    EXPECT_EQ(ReadFileBytes(Join(recorded, "projuser.mas")), "earlier");
     EXPECT_EQ(CopyFailures(), std::vector<std::string>());
     ExpectNothingTouchedOutside();
 }
@@ -269,10 +269,10 @@ TEST_F(OutsideInput, AProjectInfoFileWithoutANameRegistersNothingForThatProject)
                            "[Project]\r\nName=\r\nDescription=Nameless\r\n", "", "\0\0\0"};
     for (const char* info : infos) {
         SCOPED_TRACE(info);
-        DeleteFileA(Join(w.install, "kxproj.db").c_str());
+        DeleteFileA(Join(w.install, "project.tkw").c_str());
         WriteFileBytes(Join(w.install, "data\\test\\project.inf"), info);
         Install();
-        std::vector<ProjectRecord> records = ReadProjectDatabase(Join(w.install, "kxproj.db"));
+        std::vector<ProjectRecord> records = ReadProjectDatabase(Join(w.install, "project.tkw"));
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].name, "LIB");
         EXPECT_EQ(CopyFailures(), std::vector<std::string>());

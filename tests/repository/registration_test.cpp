@@ -62,7 +62,7 @@ std::string EarlierLibRecord()
 
 TEST_F(RegistrationTest, RewritesARecordedProjectAndAddsANewOne)
 {
-    WriteFileBytes(data_ + "\\kxproj.db", EarlierLibRecord());
+    WriteFileBytes(data_ + "\\project.tkw", EarlierLibRecord());
 
     EXPECT_EQ(RegisterSampleProjects((app_ + "\\").c_str()), 1);
 
@@ -95,7 +95,7 @@ TEST_F(RegistrationTest, FreshDatabaseGetsBothProjectsWhateverTheFormOfThePaths)
     } rows[] = {{app_, data_}, {app_ + "\\", data_ + "\\"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.installDir + " " + row.handOff);
-        DeleteFileA((data_ + "\\kxproj.db").c_str());
+        DeleteFileA((data_ + "\\project.tkw").c_str());
         ASSERT_EQ(WriteHandOff(row.handOff.c_str()), 1);
 
         EXPECT_EQ(RegisterSampleProjects(row.installDir.c_str()), 1);
@@ -116,7 +116,7 @@ TEST_F(RegistrationTest, MissingInfoFileSkipsOnlyThatProject)
 {
     for (const char* missing : {"lib", "test"}) {
         SCOPED_TRACE(missing);
-        DeleteFileA((data_ + "\\kxproj.db").c_str());
+        DeleteFileA((data_ + "\\project.tkw").c_str());
         CopyFixture("lib_project.inf", app_ + "\\data\\lib\\project.inf", false);
         CopyFixture("test_project.inf", app_ + "\\data\\test\\project.inf", false);
         DeleteFileA((app_ + "\\data\\" + missing + "\\project.inf").c_str());
@@ -159,7 +159,7 @@ TEST_F(RegistrationTest, FailedBindingTouchesNoProject)
     EXPECT_EQ(RegisterSampleProjects(app_.c_str()), 0);
 
     EXPECT_EQ(Trace(), "");
-    EXPECT_FALSE(Exists(data_ + "\\kxproj.db"));
+    EXPECT_FALSE(Exists(data_ + "\\project.tkw"));
 }
 
 // Each registration step binds afresh, with a new session object, and finds

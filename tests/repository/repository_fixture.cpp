@@ -94,7 +94,7 @@ static std::string Field(const std::string& record, size_t offset, size_t size)
 std::vector<StoredRecord> ReadDatabase(const std::string& dir)
 {
     std::vector<StoredRecord> records;
-    std::string bytes = ReadFileBytes(Join(dir, "kxproj.db"));
+    std::string bytes = ReadFileBytes(Join(dir, "project.tkw"));
     if (bytes == "<missing>")
         return records;
     for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
