@@ -32,10 +32,10 @@ if(NOT exports STREQUAL expected)
   string(APPEND failures "exports are '${exports}', expected '${expected}'\n")
 endif()
 
-# Only the four Windows DLLs the library calls may be imported: no C runtime
+# Only the three Windows DLLs the library calls may be imported: no C runtime
 # (msvcrt.dll is not on every 32-bit Windows) and nothing that would have to
 # ship beside INST32.dll.
-set(allowed KERNEL32.DLL USER32.DLL COMDLG32.DLL LZ32.DLL)
+set(allowed KERNEL32.DLL USER32.DLL COMDLG32.DLL)
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
 list(TRANSFORM imports REPLACE "^DLL Name: " "")
 if(NOT imports)
