@@ -2,8 +2,9 @@
 // move, on the same files in one run:
 //   bench <root>
 // <root> holds one folder per case (plain, lz, blp1000, blp10000), each with
-// the same source files three times, in lib\src, copy\src and move\src
-// (tools/bench prepares them). Each method moves its src into a fresh dst
+// the same source files four times, in lib\src, copy\src, durable\src and
+// move\src (tools/bench prepares them). "durable" is CopyFileA with the copy
+// flushed before DeleteFileA: the platform's calls as safe as the library. Each method moves its src into a fresh dst
 // beside it; the library through MoveDataFiles, as UpdateAppInfo does.
 #include <windows.h>
 
@@ -29,6 +30,19 @@ void CopyThenDelete(const std::string& from, const std::string& to)
 {
     if (!CopyFileA(from.c_str(), to.c_str(), TRUE) || !DeleteFileA(from.c_str()))
         std::printf("  CopyFileA+DeleteFileA failed on %s\n", from.c_str());
+}
+
+// The platform's copy made as durable as the library's: the copy flushed
+// to disk before its source goes, as a crash-safe move must.
+void CopyFlushThenDelete(const std::string& from, const std::string& to)
+{
+    bool copied = CopyFileA(from.c_str(), to.c_str(), TRUE) != FALSE;
+    HANDLE file = CreateFileA(to.c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+    bool flushed = file != INVALID_HANDLE_VALUE && FlushFileBuffers(file);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    if (!copied || !flushed || !DeleteFileA(from.c_str()))
+        std::printf("  CopyFileA+FlushFileBuffers+DeleteFileA failed on %s\n", from.c_str());
 }
 
 void Rename(const std::string& from, const std::string& to)
@@ -101,9 +115,11 @@ void Case(const std::string& root, const char* name, const char* label)
         return;
     double copy = TimePlatform(dir, "copy", CopyThenDelete);
     double library = TimeLibrary(dir);
+    double durable = TimePlatform(dir, "durable", CopyFlushThenDelete);
     double move = TimePlatform(dir, "move", Rename);
-    std::printf("%-34s %6d  %8.3f s  %8.3f s %6.2fx  %8.3f s %8.1fx\n", label, files, library,
-                copy, library / copy, move, move > 0 ? library / move : 0.0);
+    std::printf("%-34s %6d  %8.3f s  %8.3f s %6.2fx  %8.3f s %6.2fx  %8.3f s %8.1fx\n", label,
+                files, library, copy, library / copy, durable, library / durable, move,
+                move > 0 ? library / move : 0.0);
     std::fflush(stdout);
 }
 
@@ -117,8 +133,8 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string root = argv[1];
-    std::printf("%-34s %6s  %10s  %10s %7s  %10s %9s\n", "case", "files", "library",
-                "Copy+Delete", "ratio", "MoveFileA", "ratio");
+    std::printf("%-34s %6s  %10s  %10s %7s  %10s %7s  %10s %9s\n", "case", "files", "library",
+                "Copy+Delete", "ratio", "+Flush", "ratio", "MoveFileA", "ratio");
     Case(root, "plain", "plain data file (100 MB, 10 quick)");
     Case(root, "lz", "LZ-compressed data file (expanded)");
     Case(root, "blp1000", "1,000 #blp files of 4 KB");
