@@ -6,10 +6,10 @@
 
 namespace transfer_tests {
 
-std::string Bytes(size_t size, unsigned seed)
+std::string Bytes(size_t size, unsigned salt)
 {
     std::string bytes(size, '\0');
-    unsigned state = seed * 2654435761u + 1;
+    unsigned state = salt * 2654435761u + 1;
     for (size_t i = 0; i < size; ++i) {
         state = state * 1103515245u + 12345u;
         bytes[i] = (char)(state >> 16);

@@ -5,8 +5,8 @@
 
 namespace transfer_tests {
 
-// `size` bytes that differ from one position (and one `seed`) to the next.
-std::string Bytes(size_t size, unsigned seed);
+// `size` bytes that differ from one position (and one `salt`) to the next.
+std::string Bytes(size_t size, unsigned salt);
 // `plain` as an SZDD stream of literals only, as an LZ compressor writes
 // data it can't shrink: every format path of the expansion, in any size.
 std::string LiteralSzdd(const std::string& plain);
