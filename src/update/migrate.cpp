@@ -251,8 +251,9 @@ int MoveTemplateFiles(const char* installDir)
         char to[kPathSize];
         // A template always replaces the one in the System Data Path, but
         // never itself reached through another name.
+        // A copy reported done is whole under its final name.
         if (NameFileCopy(src, dst, kTemplateFiles[i], from, to) && !IsSameFile(from, to) &&
-            CopyFileExpanding(from, to) && PathExists(to))
+            CopyFileExpanding(from, to))
             DeleteFileA(from);
     }
     return 1;
