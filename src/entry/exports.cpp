@@ -1,6 +1,7 @@
 // The two entry exports: the order in which each runs its steps.
 #include "entry/exports.h"
 #include "module/module_state.h"
+#include "module/setup_session.h"
 #include "paths/paths.h"
 #include "repository/repository.h"
 #include "resources/resource_ids.h"
@@ -9,17 +10,41 @@
 
 static const char kScratchDirectoryName[] = "trans";
 
+// The result of either export when another setup of the same user is
+// between its two calls: nothing was done, and this setup should end.
+const CHAR kAnotherSetupRunning = 3;
+
+// The choice could not be written to the hand-off file: the update keeps
+// the data where the installation records them.
+static void KeepRecordedChoice(HWND owner, const char* installDir)
+{
+    char recorded[kPathSize];
+    RecordedSystemDataPath(installDir, recorded);
+    SetUnrecordedChoice(recorded);
+    DeleteHandOff();
+    TellUnrecordedChoice(owner);
+}
+
 // Settles this installation's System Data Path. One question; on Yes the
 // Choose System Data Path dialog, otherwise the path the installation
 // already records. Then the SQL dialect table is backed up and the data of
-// an existing installation are moved out of the copy's way.
+// an installation that keeps them in its own directory are put out of the
+// copy's way.
 CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
 {
+    if (!BeginSetup()) {
+        RefuseSecondSetup(owner);
+        return kAnotherSetupRunning;
+    }
+    SetUnrecordedChoice(NULL);
     // A choice left by an earlier installation that stopped half-way is
     // none of this one's: should the dialog fail, no step may take it.
     DeleteHandOff();
     if (!CopyString(g_pathBuffer, kPathSize, installDir))
         g_pathBuffer[0] = '\0';
+    // Called again (the person went Back) or run again after a setup that
+    // stopped half-way: what was parked comes back before anything else.
+    RestoreParkedDataFiles(installDir);
     INT_PTR dialogResult = 0;
     if (AskForSysDataPath(owner, installDir)) {
         // The dialog records the choice itself, on OK and on Cancel.
@@ -29,6 +54,8 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
         RecordedSystemDataPath(installDir, g_pathBuffer);
         WriteHandOff(g_pathBuffer);
     }
+    if (HandOffFailed())
+        KeepRecordedChoice(owner, installDir);
     BackupSqlDialectTable(installDir);
     MigrateDataFiles(installDir, kSelectionMode);
     // The dialog always ends with 0; -1 means it could not be created.
@@ -38,8 +65,17 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
 // The update sequence: after the host has copied the product's files into the
 // installation directory. No step's failure stops the ones after it, and the
 // host is always told that the update is done.
-CHAR WINAPI UpdateAppInfo(HWND, LPSTR, LPSTR, LPSTR installDir, LPSTR)
+CHAR WINAPI UpdateAppInfo(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
 {
+    if (!BeginSetup()) {
+        RefuseSecondSetup(owner);
+        return kAnotherSetupRunning;
+    }
+    // A choice that never reached the hand-off file: the steps work with
+    // the place the data are.
+    const char* kept = UnrecordedChoice();
+    if (kept != NULL)
+        CopyString(g_pathBuffer, kPathSize, kept);
     // Also gives the host's string its trailing backslash, which the steps
     // up to the clean-up rely on and the clean-up takes away again.
     int moved = MigrateDataFiles(installDir, kUpdateMode);
@@ -56,5 +92,6 @@ CHAR WINAPI UpdateAppInfo(HWND, LPSTR, LPSTR, LPSTR installDir, LPSTR)
     // Deletes the hand-off file and the staged engine files, and takes the
     // trailing backslash off the host's string again.
     FinishInstallation(installDir);
+    EndSetup();
     return 1;
 }

@@ -1,10 +1,12 @@
 #include "paths/paths.h"
 
+#include "module/setup_session.h"
 #include "paths/path_checks.h"
 
 const char kSettingsFileName[] = "TKW.INI";
 const char kSettingsSection[] = "TKWin";
 const char kSystemDataPathKey[] = "System Data Path";
+const char kParkingFolderName[] = "~INST32 parked data";
 
 static const char kHandOffFileName[] = "installr.tmp";
 
@@ -213,9 +215,12 @@ bool HandOffFilePath(char* out)
            AppendString(out, kPathSize, kHandOffFileName);
 }
 
+static bool s_handOffFailed;
+
 int WriteHandOff(const char* path)
 {
     char handOff[kPathSize];
+    s_handOffFailed = true;
     if (!HandOffFilePath(handOff))
         return 0;
     HANDLE file = CreateFileA(handOff, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
@@ -223,15 +228,23 @@ int WriteHandOff(const char* path)
     if (file == INVALID_HANDLE_VALUE)
         return 0;
     int result = 0;
+    s_handOffFailed = false;
     if (path[0] != '\0') {
         // Text-mode line: the path, then CR LF.
         DWORD written;
         DWORD length = lstrlenA(path);
         result = WriteFile(file, path, length, &written, NULL) && written == length &&
                  WriteFile(file, "\r\n", 2, &written, NULL) && written == 2;
+        s_handOffFailed = !result;
     }
-    CloseHandle(file);
-    return result;
+    if (!CloseHandle(file))
+        s_handOffFailed = true;
+    return s_handOffFailed ? 0 : result;
+}
+
+bool HandOffFailed()
+{
+    return s_handOffFailed;
 }
 
 // line (kPathSize bytes) = the first line of `data`, `size` bytes read from
@@ -262,6 +275,10 @@ static bool FirstLine(const char* data, DWORD size, bool complete, char* line)
 
 int ReadHandOff()
 {
+    // This setup's choice never reached the file: whatever it holds is not
+    // this setup's.
+    if (UnrecordedChoice() != NULL)
+        return 0;
     char handOff[kPathSize];
     if (!HandOffFilePath(handOff))
         return 0;

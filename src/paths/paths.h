@@ -53,13 +53,30 @@ void RecordedSystemDataPath(const char* dir, char* out);
 bool HandOffFilePath(char* out);
 // Writes `path` as the hand-off file's one line; 1 when written.
 int WriteHandOff(const char* path);
+// True when the last WriteHandOff could not put its line into the file.
+bool HandOffFailed();
 // Reads the hand-off file's first line into the path buffer; 1 when the file
-// could be opened (an empty file leaves the path buffer as it was).
+// could be opened (an empty file leaves the path buffer as it was). Nothing
+// is read while this setup's choice is known not to be in the file.
 int ReadHandOff();
 // Deletes the hand-off file, so that no later step takes a choice from it.
 void DeleteHandOff();
+
+// Folders of the library's own inside other directories: a real directory
+// (not a link) that carries the library's mark. `out` (kPathSize bytes)
+// receives the folder `name` in `parent`, or the first of name1 ... name9
+// when something that is not the library's holds the name; with `create`
+// a new marked folder is made when none of the library's is there.
+bool OwnFolder(const char* parent, const char* name, bool create, char* out);
+bool IsOwnFolder(const char* folder);
+// Removes the folder when it holds nothing but its mark; false otherwise.
+bool RemoveOwnFolder(const char* folder);
 
 // Names shared by several steps.
 extern const char kSettingsFileName[];   // "TKW.INI"
 extern const char kSettingsSection[];    // "TKWin"
 extern const char kSystemDataPathKey[];  // "System Data Path"
+// The installation directory's folder of the setup in progress: the data
+// parked out of the host's copy's way, and while it exists the sign that
+// this installation's SQL dialect table has been backed up already.
+extern const char kParkingFolderName[];

@@ -49,17 +49,42 @@ bool AskForSysDataPath(HWND owner, const char* installDir)
 
 void BackupSqlDialectTable(const char* installDir)
 {
+    // A setup of this installation that has not finished took the backup
+    // already: another one now would replace the person's table with the
+    // table that setup shipped.
+    char parking[kPathSize];
+    if (OwnFolder(installDir, kParkingFolderName, false, parking))
+        return;
     // The path the settings file records, not the one chosen in this call:
     // that is where the users' edited table is.
     char recorded[kPathSize];
     RecordedSystemDataPath(installDir, recorded);
     char table[kPathSize];
     char backup[kPathSize];
-    if (!JoinPath(table, sizeof table, recorded, kSqlDialectTable) || !PathExists(table))
+    if (!JoinPath(table, sizeof table, recorded, kSqlDialectTable) || !PathExists(table) ||
+        !JoinPath(backup, sizeof backup, recorded, kSqlDialectBackup))
         return;
-    if (!JoinPath(backup, sizeof backup, recorded, kSqlDialectBackup))
-        return;
-    if (PathExists(backup))
-        DeleteFileA(backup);
-    MoveFileA(table, backup);
+    // The parking folder stands for the backup until the update ends, even
+    // with nothing parked in it.
+    OwnFolder(installDir, kParkingFolderName, true, parking);
+    // One step: an earlier backup is replaced, never lost with no new one.
+    MoveFileExA(table, backup, MOVEFILE_REPLACE_EXISTING);
+}
+
+void RefuseSecondSetup(HWND owner)
+{
+    MessageBoxA(owner,
+                "Another Tarnwick setup is running.  Finish that setup, then run this one "
+                "again.",
+                kSetupCaption, MB_OK | MB_ICONSTOP);
+}
+
+void TellUnrecordedChoice(HWND owner)
+{
+    MessageBoxA(owner,
+                "Setup could not record the System Data Path in the file installr.tmp of your "
+                "temporary folder: another program is using that file.  Your data stay where "
+                "they are.\n\nClose that program, then run Setup again to change the System "
+                "Data Path.",
+                kSetupCaption, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -14,6 +14,10 @@ UINT WINAPI OFNHookProc(HWND hookDialog, UINT message, WPARAM wParam, LPARAM lPa
 
 bool AskForSysDataPath(HWND owner, const char* installDir);
 void BackupSqlDialectTable(const char* installDir);
+// "Another setup is running": a second setup of the same user is stopped.
+void RefuseSecondSetup(HWND owner);
+// The choice could not be written to the hand-off file: the data stay.
+void TellUnrecordedChoice(HWND owner);
 
 bool ConfirmCreateDirectory(HWND owner, const char* path);
 int CreateDirectoryPath(const char* path);

@@ -201,59 +201,166 @@ static bool DirectoryOf(const char* path, char* out, int size)
     return true;
 }
 
-// Deletes every file in `folder`: all a transfer ever leaves there.
-static void ClearFolder(const char* folder)
+// The library's names in a staging folder: the temporary file and the
+// journal of a move. Nothing else in the folder is ever deleted.
+static const char kJournalFile[] = "~j";
+
+static bool StagingName(const char* folder, const char* name, char* out)
 {
-    char pattern[kStagingPathSize];
-    if (!JoinPath(pattern, sizeof pattern, folder, "*"))
-        return;
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(pattern, &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        char path[kStagingPathSize];
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            JoinPath(path, sizeof path, folder, found.cFileName))
-            DeleteFileA(path);
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
+    return JoinPath(out, kStagingPathSize, folder, name);
 }
 
-static void RemoveStagingFolder(const char* folder)
+static void DeleteStagingFile(const char* folder, const char* name)
 {
-    ClearFolder(folder);
-    RemoveDirectoryA(folder);
+    char path[kStagingPathSize];
+    if (StagingName(folder, name, path))
+        DeleteFileA(path);
 }
+
+// One file a move made, taken back: only while its source is still there,
+// so that what goes is a copy and never the data's only place.
+static void TakeBack(const char* srcDir, const char* dstDir, const char* name)
+{
+    char source[kPathSize];
+    char made[kPathSize];
+    if (srcDir[0] != '\0' && JoinPath(source, sizeof source, srcDir, name) &&
+        JoinPath(made, sizeof made, dstDir, name) && PathExists(source) && !IsSameFile(source, made))
+        DeleteFileA(made);
+}
+
+// Takes back every file the journal in `folder` lists as made in `dstDir`,
+// then deletes the journal. Its first line is the move's source directory,
+// each further line the name of one file the move made.
+static void RollBackJournal(const char* folder, const char* dstDir)
+{
+    char journal[kStagingPathSize];
+    if (!StagingName(folder, kJournalFile, journal))
+        return;
+    HANDLE file = CreateFileA(journal, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    char srcDir[kPathSize] = "";
+    char line[kPathSize];
+    int length = 0;
+    bool first = true;
+    bool fits = true;
+    DWORD got;
+    while (ReadFile(file, s_buffer, kBufferSize, &got, NULL) && got > 0) {
+        for (DWORD i = 0; i < got; ++i) {
+            if (s_buffer[i] != '\n') {
+                if (length < kPathSize - 1)
+                    line[length++] = (char)s_buffer[i];
+                else
+                    fits = false;
+                continue;
+            }
+            line[length] = '\0';
+            // A line that did not fit names nothing the move made.
+            if (first && fits)
+                CopyString(srcDir, sizeof srcDir, line);
+            else if (!first && fits)
+                TakeBack(srcDir, dstDir, line);
+            first = false;
+            length = 0;
+            fits = true;
+        }
+    }
+    CloseHandle(file);
+    DeleteFileA(journal);
+}
+
+// What a killed run left in a staging folder of `dir`: a partial temporary
+// file, and the copies of a move that never completed.
+static void ClearStaging(const char* folder, const char* dir)
+{
+    DeleteStagingFile(folder, kStagingFile);
+    RollBackJournal(folder, dir);
+}
+
+// The staging folder in use, and the directory it serves.
+static char s_stagingDir[kStagingPathSize];
 
 void EndTransfers()
 {
     if (s_staging[0] == '\0')
         return;
-    RemoveStagingFolder(s_staging);
+    DeleteStagingFile(s_staging, kStagingFile);
+    RemoveOwnFolder(s_staging);
     s_staging[0] = '\0';
+    s_stagingDir[0] = '\0';
 }
 
 void RemoveTransferLeftovers(const char* dir)
 {
     char folder[kStagingPathSize];
-    if (JoinPath(folder, sizeof folder, dir, kStagingFolder) && lstrcmpiA(folder, s_staging) != 0)
-        RemoveStagingFolder(folder);
+    if (OwnFolder(dir, kStagingFolder, false, folder) && lstrcmpiA(folder, s_staging) != 0) {
+        ClearStaging(folder, dir);
+        RemoveOwnFolder(folder);
+    }
 }
 
-// Makes `folder` the staging folder in use. Found there already, it is what
-// a killed run left: its partial file goes.
-static bool OpenStaging(const char* folder)
+// Makes the library's staging folder in `dir` (with its trailing
+// backslash) the one in use. Found there already, it is what a killed run
+// left behind, and that goes first.
+static bool OpenStaging(const char* dir)
 {
-    if (lstrcmpiA(folder, s_staging) == 0)
+    if (s_staging[0] != '\0' && lstrcmpiA(dir, s_stagingDir) == 0)
         return true;
     EndTransfers();
-    if (!CreateDirectoryA(folder, NULL)) {
-        if (GetLastError() != ERROR_ALREADY_EXISTS)
-            return false;
-        ClearFolder(folder);
-    }
-    return CopyString(s_staging, sizeof s_staging, folder);
+    char folder[kStagingPathSize];
+    if (!OwnFolder(dir, kStagingFolder, true, folder))
+        return false;
+    ClearStaging(folder, dir);
+    return CopyString(s_staging, sizeof s_staging, folder) &&
+           CopyString(s_stagingDir, sizeof s_stagingDir, dir);
+}
+
+// The journal of the move in progress, or null.
+static HANDLE s_journal;
+
+static bool WriteLine(const char* text)
+{
+    DWORD length = lstrlenA(text);
+    DWORD written;
+    return WriteFile(s_journal, text, length, &written, NULL) && written == length &&
+           WriteFile(s_journal, "\n", 1, &written, NULL) && written == 1;
+}
+
+bool BeginMove(const char* srcDir, const char* dstDir)
+{
+    char journal[kStagingPathSize];
+    if (!OpenStaging(dstDir) || !StagingName(s_staging, kJournalFile, journal))
+        return false;
+    s_journal = CreateFileA(journal, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, NULL);
+    if (s_journal == INVALID_HANDLE_VALUE)
+        s_journal = NULL;
+    else if (WriteLine(srcDir))
+        return true;
+    EndMove(false);
+    return false;
+}
+
+bool NoteMadeFile(const char* name)
+{
+    // Not flushed name by name: that would double the cost of a move of many
+    // small files, and a copy the journal lost to a power cut is only ever
+    // a whole copy of a source that is still there.
+    return s_journal != NULL && WriteLine(name);
+}
+
+void EndMove(bool completed)
+{
+    if (s_journal != NULL)
+        CloseHandle(s_journal);
+    s_journal = NULL;
+    if (s_staging[0] == '\0')
+        return;
+    if (completed)
+        DeleteStagingFile(s_staging, kJournalFile);
+    else
+        RollBackJournal(s_staging, s_stagingDir);
 }
 
 // The rename's request: the new name in UTF-16, as the platform takes it.
@@ -292,15 +399,13 @@ static bool RenameInto(SetInformationProc rename, HANDLE file, const char* dst, 
 // Creates the temporary file for `dst`; `temporary` receives its path.
 static HANDLE CreateTemporary(const char* dst, char* temporary)
 {
-    char folder[kStagingPathSize];
-    if (!DirectoryOf(dst, folder, sizeof folder) ||
-        !AppendString(folder, sizeof folder, kStagingFolder) ||
-        !JoinPath(temporary, kStagingPathSize, folder, kStagingFile))
+    char dir[kStagingPathSize];
+    if (!DirectoryOf(dst, dir, sizeof dir))
         return INVALID_HANDLE_VALUE;
     // The folder in use may have gone since (removed by someone else): it
     // is made once more before the copy counts as failed.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!OpenStaging(folder))
+        if (!OpenStaging(dir) || !StagingName(s_staging, kStagingFile, temporary))
             return INVALID_HANDLE_VALUE;
         HANDLE file = CreateFileA(temporary, GENERIC_WRITE | DELETE, 0, NULL, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, NULL);

@@ -31,5 +31,18 @@ TransferResult TransferFile(const char* src, const char* dst, bool replace);
 // looks each temporary name up in that small folder only.
 void EndTransfers();
 
+// A move of a set of files from `srcDir` to `dstDir` (both with their
+// trailing backslash) as one: the files the move makes in `dstDir` are noted
+// in a journal in the staging folder there, so that a move that can't
+// complete takes back exactly those, and so does the next transfer into
+// that directory after a run killed half-way. A made file is only ever
+// taken back while its source is still there.
+bool BeginMove(const char* srcDir, const char* dstDir);
+// `name` was made in the destination by this move; false when that can't
+// be noted (the caller takes the file back itself).
+bool NoteMadeFile(const char* name);
+// Completed: the made files stay. Otherwise they are taken back.
+void EndMove(bool completed);
+
 // Removes what a killed run's transfer left in `dir` (its "~i32" folder).
 void RemoveTransferLeftovers(const char* dir);

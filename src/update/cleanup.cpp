@@ -76,6 +76,11 @@ int FinishInstallation(char* installDir)
     TrimTrailingSeparator(installDir);
     if (!SameDirectory(installDir, g_pathBuffer))
         RemoveLeftoverDataFiles(installDir);
+    // The setup is over: its parking folder goes, unless a parked file
+    // could not come back; then it waits there for the next setup.
+    char parking[kPathSize];
+    if (OwnFolder(installDir, kParkingFolderName, false, parking))
+        RemoveOwnFolder(parking);
     DeleteHandOff();
     return DeleteStagedFiles();
 }

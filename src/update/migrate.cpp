@@ -22,13 +22,7 @@ const int kTemplateFileCount = sizeof kTemplateFiles / sizeof kTemplateFiles[0];
 const char kDataFilePattern[] = "#blp*.*";
 const char kUserIniPattern[] = "TKW*.INI";
 static const char kSqlDialectTable[] = "sqldial.tbl";
-
-// Where the data of an installation that keeps them in its own directory
-// wait while the host copies over them: a directory of the library's own in
-// that installation directory. Nothing of anyone else's is ever in it, and
-// data left there by a setup that stopped half-way stay with the
-// installation they belong to, for the next update of it to bring back.
-static const char kParkingDirName[] = "Parked by setup";
+static const char kSqlDialectBackup[] = "sqldial.v62";
 
 // Trims and then appends exactly one backslash; false when it does not fit.
 static bool NormaliseDirectory(char* dir)
@@ -37,73 +31,83 @@ static bool NormaliseDirectory(char* dir)
     return EnsureTrailingSeparator(dir);
 }
 
-// What a name in the destination that is a file of its own does to the
-// source of the same name.
-enum ExistingFile {
-    kExistingFileWins,  // the source goes: the destination has the file
-    kBothStay,          // parking: neither is given up for the other
-};
-
-// How the data files of one move fared: how many were there to move, and
-// how many of those the destination now holds.
-struct MoveTally {
-    ExistingFile existing;
-    int tried;
-    int arrived;
-};
-
-// Moves one data file: copied unless `dst` already has it as a file, then
-// the source goes, but only when the destination holds a whole file of its
-// own. A directory under the file's name in `dst` holds no copy of it, and
-// the destination being the source itself under another spelling is never a
-// reason to delete it. Whether `dst` has the file is settled by the copy
-// itself, which never replaces one: one look-up of the new name per file.
-static void MoveDataFile(const char* src, const char* dst, const char* name, MoveTally* tally)
+// Calls `action(dir, name, context)` for every file of the data set in
+// `dir`: the named data files (whether there or not), then the person's own
+// settings files (TKW*.INI but the installation's TKW.INI) and the #blp
+// files.
+static void ForEachDataFile(const char* dir, MatchingFileAction action, void* context)
 {
+    for (int i = 0; i < kDataFileCount; ++i)
+        action(dir, kDataFiles[i], context);
+    ForEachMatchingFile(dir, kUserIniPattern, action, context);
+    ForEachMatchingFile(dir, kDataFilePattern, action, context);
+}
+
+static bool IsSettingsFile(const char* name)
+{
+    return lstrcmpiA(name, kSettingsFileName) == 0;
+}
+
+// One move of the data set from one directory to another.
+struct DataSetMove {
+    const char* dst;
+    int failed;     // files that could not be copied (reported)
+    int sameFiles;  // files the destination reaches under another name
+};
+
+// First half of a move: the file is copied unless the destination has one
+// of that name already; a copy the move makes is noted, so that it can be
+// taken back should the move not complete.
+static void CopyForMove(const char* src, const char* name, void* context)
+{
+    DataSetMove* move = (DataSetMove*)context;
     char from[kPathSize];
     char to[kPathSize];
-    if (!NameFileCopy(src, dst, name, from, to)) {
+    if (IsSettingsFile(name))
+        return;
+    if (!NameFileCopy(src, move->dst, name, from, to)) {
         if (from[0] != '\0')
-            ++tally->tried;  // the destination could not be named: reported
+            ++move->failed;  // the destination could not be named: reported
         return;
     }
-    ++tally->tried;
     switch (CopyDataFile(from, to)) {
     case kTransferDone:
+        if (!NoteMadeFile(name)) {
+            DeleteFileA(to);
+            ShowCopyFailure(from);
+            ++move->failed;
+        }
         break;
-    case kTransferPresent:
-        if (tally->existing == kBothStay)
-            return;
+    case kTransferFailed:
+        ++move->failed;
         break;
     case kTransferSameFile:
-        ++tally->arrived;  // already where it belongs
-        return;
+        ++move->sameFiles;
+        break;
     default:
-        return;  // failed (reported), or the source went meanwhile
+        break;  // the destination's own file wins, or the source went
     }
-    ++tally->arrived;
-    DeleteFileA(from);
 }
 
-struct MatchingMove {
-    const char* dst;
-    const char* excluded;
-    MoveTally* tally;
-};
-
-static void MoveMatchingFile(const char* src, const char* name, void* context)
+static bool IsRegularFile(const char* path)
 {
-    const MatchingMove* move = (const MatchingMove*)context;
-    if (move->excluded == NULL || lstrcmpiA(name, move->excluded) != 0)
-        MoveDataFile(src, move->dst, name, move->tally);
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Moves every file in `src` that matches `pattern`, except `excluded`.
-static void MoveMatchingFiles(const char* src, const char* dst, const char* pattern,
-                              const char* excluded, MoveTally* tally)
+// Second half, once every file has arrived: the source goes, provided the
+// destination holds a file of its own under its name. A file that turned
+// up in the source since the first half has no copy and stays.
+static void DeleteMovedSource(const char* src, const char* name, void* context)
 {
-    MatchingMove move = {dst, excluded, tally};
-    ForEachMatchingFile(src, pattern, MoveMatchingFile, &move);
+    const DataSetMove* move = (const DataSetMove*)context;
+    char from[kPathSize];
+    char to[kPathSize];
+    if (IsSettingsFile(name) || !JoinPath(from, sizeof from, src, name) ||
+        !JoinPath(to, sizeof to, move->dst, name) || !IsRegularFile(to))
+        return;
+    if (move->sameFiles == 0 || !IsSameFile(from, to))
+        DeleteFileA(from);
 }
 
 // The installation's SQL dialect table goes to `dst` when `dst` has none;
@@ -116,10 +120,28 @@ static void TopUpSqlDialectTable(const char* installDir, const char* dst)
         CopyDataFile(from, to);
 }
 
-// MoveDataFiles with the rule for a file the destination already has.
-// 0 when both are one directory, and when every data file there was to move
-// failed to reach `dst`: the data did not get there.
-static int MoveDataFilesWith(char* src, char* dst, const char* installDir, ExistingFile existing)
+// Where a move is recorded once it completes: the settings file of an
+// existing installation, and the path as the person chose it.
+struct MoveRecord {
+    const char* installDir;
+    const char* path;
+};
+
+// Records the move's destination as the installation's System Data Path,
+// before any source goes: from then on the settings name the place that
+// holds every file, whenever the setup is stopped.
+static void RecordMove(const MoveRecord* record)
+{
+    if (record != NULL)
+        RecordSystemDataPath(record->installDir, record->path);
+}
+
+// The data set moves whole or stays whole: every file is copied first, and
+// only when all of them are in the destination do the sources go. When one
+// can't be copied (reported by message 213), the copies this move made are
+// taken back and the data stay where they were, whole. 0 when both are one
+// directory or the move did not complete.
+static int MoveDataSet(char* src, char* dst, const char* installDir, const MoveRecord* record)
 {
     TrimTrailingSeparator(src);
     TrimTrailingSeparator(dst);
@@ -128,61 +150,121 @@ static int MoveDataFilesWith(char* src, char* dst, const char* installDir, Exist
     // A directory with no room for its backslash can't hold the files.
     if (!EnsureTrailingSeparator(src) || !EnsureTrailingSeparator(dst))
         return 0;
-    int result = 0;
     // What a killed run's copy out of `src` left there goes now (the
     // copies into `dst` clear that directory's).
     RemoveTransferLeftovers(src);
+    int result = 0;
+    const char* dataDir = dst;
     if (!SameDirectory(src, dst)) {
-        MoveTally tally = {existing, 0, 0};
-        for (int i = 0; i < kDataFileCount; ++i)
-            MoveDataFile(src, dst, kDataFiles[i], &tally);
-        MoveMatchingFiles(src, dst, kUserIniPattern, kSettingsFileName, &tally);
-        MoveMatchingFiles(src, dst, kDataFilePattern, NULL, &tally);
-        result = tally.tried == 0 || tally.arrived > 0 ? 1 : 0;
+        // Without a journal every copy the move makes is taken back at once
+        // and reported: nothing arrives that could not be taken back.
+        BeginMove(src, dst);
+        DataSetMove move = {dst, 0, 0};
+        ForEachDataFile(src, CopyForMove, &move);
+        EndMove(move.failed == 0);
+        if (move.failed == 0) {
+            RecordMove(record);
+            ForEachDataFile(src, DeleteMovedSource, &move);
+            result = 1;
+        } else {
+            dataDir = src;  // the data stay: so does the SQL dialect table's place
+        }
     }
-    TopUpSqlDialectTable(installDir, dst);
+    TopUpSqlDialectTable(installDir, dataDir);
     EndTransfers();
     return result;
 }
 
 int MoveDataFiles(char* src, char* dst, const char* installDir)
 {
-    return MoveDataFilesWith(src, dst, installDir, kExistingFileWins);
+    return MoveDataSet(src, dst, installDir, NULL);
 }
 
-// out (kPathSize bytes) = the installation's parking directory.
-static bool ParkingDirectory(const char* installDir, char* out)
+// out (kPathSize bytes) = the installation's parking folder of its own;
+// with `create` it is made when there is none.
+static bool ParkingFolder(const char* installDir, bool create, char* out)
 {
-    return JoinPath(out, kPathSize, installDir, kParkingDirName);
+    return OwnFolder(installDir, kParkingFolderName, create, out);
 }
 
-// Before the host's copy: the data files go to the parking directory. A
-// name it already holds (left by a setup that stopped half-way) is not
-// parked: both files stay.
+// A rename within the installation directory: instant, atomic, and needing
+// no room on the disk, so parking can neither fail half-way for want of
+// space nor leave a file in two places.
+static void ParkDataFile(const char* installDir, const char* name, void* parking)
+{
+    char from[kPathSize];
+    char to[kPathSize];
+    // A name already parked (left by a setup that stopped half-way and
+    // could not bring it back) is not parked again: both files stay.
+    if (!IsSettingsFile(name) && JoinPath(from, sizeof from, installDir, name) &&
+        JoinPath(to, sizeof to, (const char*)parking, name))
+        MoveFileA(from, to);
+}
+
+// Before the host's copy: the data files go into the parking folder.
 static int ParkDataFiles(const char* installDir)
 {
-    char src[kPathSize];
     char parking[kPathSize];
-    if (!ParkingDirectory(installDir, parking) || !CopyString(src, sizeof src, installDir))
+    if (!ParkingFolder(installDir, true, parking))
         return 0;
-    CreateDirectoryA(parking, NULL);
-    return MoveDataFilesWith(src, parking, installDir, kBothStay);
+    ForEachDataFile(installDir, ParkDataFile, parking);
+    return 1;
 }
 
-// After the host's copy: whatever is parked comes back, a file the host has
-// just copied winning over the parked one; the parking directory goes once
-// it is empty.
-static int RestoreParkedDataFiles(const char* installDir)
+// A parked file comes back, over a file of that name the setup has just
+// shipped: it is the person's. One that can't come back stays parked, for
+// the next update, and is reported.
+static void RestoreParkedFile(const char* parking, const char* name, void* installDir)
+{
+    char from[kPathSize];
+    char to[kPathSize];
+    if (lstrcmpiA(name, kSqlDialectTable) == 0 || !JoinPath(from, sizeof from, parking, name) ||
+        !JoinPath(to, sizeof to, (const char*)installDir, name) || !PathExists(from))
+        return;
+    if (!MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING))
+        ShowCopyFailure(from);
+}
+
+// The SQL dialect table keeps its own rule: the shipped table is the one in
+// use, and the person's lives on as the backup. A parked table whose place
+// is taken becomes that backup unless there is one; then it is a copy the
+// setup itself shipped in an earlier run, and goes.
+static void RestoreParkedSqlDialectTable(const char* parking, const char* installDir)
+{
+    char from[kPathSize];
+    char to[kPathSize];
+    char backup[kPathSize];
+    if (!JoinPath(from, sizeof from, parking, kSqlDialectTable) || !PathExists(from) ||
+        !JoinPath(to, sizeof to, installDir, kSqlDialectTable) ||
+        !JoinPath(backup, sizeof backup, installDir, kSqlDialectBackup))
+        return;
+    if (MoveFileA(from, to))
+        return;
+    if (!IsRegularFile(to) || MoveFileA(from, backup))
+        return;
+    if (IsRegularFile(backup))
+        DeleteFileA(from);
+}
+
+int RestoreParkedDataFiles(const char* installDir)
 {
     char parking[kPathSize];
-    char dst[kPathSize];
-    if (!ParkingDirectory(installDir, parking) || !CopyString(dst, sizeof dst, installDir))
-        return 0;
-    if (!PathExists(parking))
+    if (!ParkingFolder(installDir, false, parking))
         return 1;  // nothing parked: nothing to bring back
-    int result = MoveDataFiles(parking, dst, installDir);
-    RemoveDirectoryA(parking);
-    return result;
+    ForEachDataFile(parking, RestoreParkedFile, (void*)installDir);
+    RestoreParkedSqlDialectTable(parking, installDir);
+    return 1;
+}
+
+// After a move that could not complete, the steps that follow work with the
+// place the data stayed in, not with the one chosen: the templates, the
+// scratch directory, the project database and the clean-up all follow the
+// data.
+static void KeepDataWhereTheyAre(const char* dataDir)
+{
+    CopyString(g_pathBuffer, kPathSize, dataDir);
+    if (!WriteHandOff(dataDir))
+        DeleteHandOff();  // no file: every later step keeps the path buffer
 }
 
 int MigrateDataFiles(char* installDir, int mode)
@@ -196,9 +278,10 @@ int MigrateDataFiles(char* installDir, int mode)
     // later steps of an update rely on it.
     if (!NormaliseDirectory(installDir))
         return 0;
-    // Parked data belong in the installation directory, whatever has been
-    // chosen since: they come back first.
-    int restored = mode == kUpdateMode ? RestoreParkedDataFiles(installDir) : 0;
+    // Parked data are the person's: they come back first, over what the
+    // host has just copied, whatever has been chosen since.
+    if (mode == kUpdateMode)
+        RestoreParkedDataFiles(installDir);
     // Without a hand-off file a freshly loaded library knows of no chosen
     // path; "\" (the current drive's root) is no place for the data files.
     if (chosen[0] == '\0')
@@ -208,26 +291,25 @@ int MigrateDataFiles(char* installDir, int mode)
 
     // One directory may be spelled in many ways (8.3 names, another drive
     // letter, "\." levels): what the file system says decides.
-    bool recordedIsInstallDir = SameDirectory(recorded, installDir);
-    bool chosenIsInstallDir = SameDirectory(chosen, installDir);
-    bool keepsItsOwnData = existing && recordedIsInstallDir && chosenIsInstallDir;
+    bool keepsItsOwnData = existing && SameDirectory(recorded, installDir);
+    if (mode == kSelectionMode) {
+        // Before the host's copy the data are only put out of its way, never
+        // moved elsewhere: the person may still go Back and choose again,
+        // and a move that can't complete must not leave them anywhere but
+        // where the settings say.
+        return keepsItsOwnData ? ParkDataFiles(installDir) : 0;
+    }
+    if (keepsItsOwnData && SameDirectory(chosen, installDir))
+        return 1;  // brought back above
     char src[kPathSize];
     char dst[kPathSize];
-    if (mode == kSelectionMode) {
-        // Before the host's copy only an installation that keeps its data in
-        // its own directory is at risk of having them overwritten.
-        if (!existing || !recordedIsInstallDir)
-            return 0;
-        if (keepsItsOwnData)
-            return ParkDataFiles(installDir);
-        CopyString(src, sizeof src, installDir);
-    } else {
-        if (keepsItsOwnData)
-            return restored;
-        CopyString(src, sizeof src, recorded);
-    }
+    CopyString(src, sizeof src, recorded);
     CopyString(dst, sizeof dst, chosen);
-    return MoveDataFiles(src, dst, installDir);
+    MoveRecord record = {installDir, chosen};
+    int moved = MoveDataSet(src, dst, installDir, existing ? &record : NULL);
+    if (!moved && !SameDirectory(recorded, chosen))
+        KeepDataWhereTheyAre(recorded);
+    return moved;
 }
 
 int MoveTemplateFiles(const char* installDir)

@@ -39,6 +39,18 @@ static void WriteSetting(const char* ini, const char* key, const char* value)
     WritePrivateProfileStringA(kSettingsSection, key, value, ini);
 }
 
+bool RecordSystemDataPath(const char* installDir, const char* path)
+{
+    char ini[kProfileValueSize];
+    char value[kProfileValueSize];
+    if (!TrimmedWith(ini, sizeof ini, installDir, "\\", kSettingsFileName) ||
+        !CopyString(value, sizeof value, path))
+        return false;
+    TrimTrailingSeparator(value);
+    return EnsureTrailingSeparator(value, sizeof value) &&
+           WritePrivateProfileStringA(kSettingsSection, kSystemDataPathKey, value, ini);
+}
+
 int WriteSettingsFile(const char* installDir, int moved)
 {
     // A drive root keeps its backslash, giving C:\\TKW.INI, which the

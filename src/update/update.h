@@ -53,7 +53,14 @@ typedef void (*MatchingFileAction)(const char* dir, const char* name, void* cont
 void ForEachMatchingFile(const char* dir, const char* pattern, MatchingFileAction action,
                          void* context);
 
+// Brings back the data that GetSysDataPath parked in the installation's
+// parking folder, each over a file of that name the setup has shipped.
+int RestoreParkedDataFiles(const char* installDir);
+
 int CreateScratchDirectory(const char* name);
+// Records `path` as the "System Data Path" of the settings file in
+// `installDir`, with exactly one trailing backslash; false when not written.
+bool RecordSystemDataPath(const char* installDir, const char* path);
 int WriteSettingsFile(const char* installDir, int moved);
 
 int InstallNetworkLayer(const char* installDir);

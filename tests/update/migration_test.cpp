@@ -69,6 +69,14 @@ protected:
                        "[TKWin]\r\nSystem Data Path=" + path + "\r\n");
     }
 
+    // The installation's parking folder of the library's own, made when
+    // `create`; "" when there is none.
+    static std::string Parking(const std::string& installDir, bool create = false)
+    {
+        char folder[kPathSize];
+        return OwnFolder(installDir.c_str(), kParkingFolderName, create, folder) ? folder : "";
+    }
+
     int Migrate(const std::string& installDir, int mode)
     {
         lstrcpyA(host_, installDir.c_str());
@@ -102,7 +110,7 @@ protected:
             return recorded_;
         if (role == "chosen")
             return chosen_;
-        return Join(install_, "Parked by setup");
+        return Parking(install_);
     }
 };
 
@@ -118,10 +126,8 @@ TEST_P(MigrationDecisionTest, MovesByTheDecisionTable)
         FillDataFiles(install_, "install");
     if (c.existing && !c.recordedIsInstall)
         FillDataFiles(recorded_, "recorded");
-    if (c.mode == kUpdateMode && c.from != nullptr && std::string(c.from) == "parking") {
-        MakeDirs(Dir("parking"));
-        FillDataFiles(Dir("parking"), "parking");
-    }
+    if (c.mode == kUpdateMode && c.from != nullptr && std::string(c.from) == "parking")
+        FillDataFiles(Parking(install_, true), "parking");
 
     std::string windows = ListDir(WindowsDir());
     WindowDriver driver;
@@ -142,9 +148,11 @@ TEST_P(MigrationDecisionTest, MovesByTheDecisionTable)
     if (c.existing)
         EXPECT_TRUE(Exists(Join(install_, "TKW.INI")));
     EXPECT_FALSE(Exists(Join(Dir(c.to), "TKW.INI")) && Dir(c.to) != install_);
-    // Emptied, the parking directory goes.
+    // Emptied, the parking folder stays, holding its mark only, until the
+    // clean-up: while it is there no other setup backs the SQL dialect
+    // table up again.
     if (std::string(c.from) == "parking")
-        EXPECT_FALSE(Exists(Dir("parking")));
+        EXPECT_EQ(ListDir(Dir("parking")), "~m");
 }
 
 const DecisionCase kDecisionTable[] = {
@@ -153,8 +161,9 @@ const DecisionCase kDecisionTable[] = {
     // back after it.
     {"Park", true, true, true, kSelectionMode, "install", "parking"},
     {"BringBackParkedData", true, true, true, kUpdateMode, "parking", "install"},
-    // Such an installation given a separate path: moved there at once.
-    {"MoveOwnDataAtSelection", true, true, false, kSelectionMode, "install", "chosen"},
+    // Such an installation given a separate path: parked all the same, as
+    // the person may still go Back; only the update moves them there.
+    {"ParkOwnDataWhateverTheChoice", true, true, false, kSelectionMode, "install", "parking"},
     {"MoveOwnDataAtUpdate", true, true, false, kUpdateMode, "install", "chosen"},
     // An installation with a separate path: only update mode moves.
     {"SeparatePathSelectionKeeps", true, false, false, kSelectionMode, nullptr, nullptr},
@@ -223,7 +232,10 @@ TEST_F(MigrationTest, WildcardGroupsMoveButTheSettingsFileNever)
 
     EXPECT_EQ(Migrate(install_, kUpdateMode), 1);
     for (const char* name : stays) {
-        EXPECT_EQ(ReadFileBytes(Join(install_, name)), name);
+        // The settings file now names the chosen path, but stays where it is.
+        if (std::string(name) != "TKW.INI")
+            EXPECT_EQ(ReadFileBytes(Join(install_, name)), name);
+        EXPECT_TRUE(Exists(Join(install_, name))) << name;
         EXPECT_FALSE(Exists(Join(chosen_, name))) << name;
     }
     for (const char* name : moves) {
@@ -273,16 +285,16 @@ TEST_F(MigrationTest, FailedCopyKeepsTheSourceAndReportsEachFileOnce)
 
     EXPECT_TRUE(HoldsDataFilesOf(install_, "install"));
     EXPECT_FALSE(Exists(missing));
-    // Eight data files and two wildcard matches fail; the SQL dialect top-up
-    // tries the table once more.
-    ASSERT_EQ(driver.boxes.size(), 11u);
+    // Eight data files and two wildcard matches fail. The data stay in the
+    // installation directory, which has its SQL dialect table: nothing to
+    // top up.
+    ASSERT_EQ(driver.boxes.size(), 10u);
     std::string lowerInstall = Lower(install_);
     EXPECT_EQ(driver.boxes[0].text, CopyFailedText(lowerInstall + "\\reports.tbl"));
     EXPECT_EQ(driver.boxes[0].caption, "Tarnwick Installation");
     EXPECT_EQ(driver.boxes[0].style, (UINT)(MB_OK | MB_ICONHAND));
     for (size_t i = 0; i < 8; ++i)
         EXPECT_EQ(driver.boxes[i].text, CopyFailedText(lowerInstall + "\\" + kDataSet[i]));
-    EXPECT_EQ(driver.boxes[10].text, CopyFailedText(install_ + "\\sqldial.tbl"));
 }
 
 TEST_F(MigrationTest, UnreadableSourceIsAFailedCopyAndStays)
@@ -356,7 +368,9 @@ TEST_F(MigrationTest, InstallationDirectoryOfFullLengthMovesNothing)
 TEST_F(MigrationTest, AMoveCountsWhenTheDataReachedTheChosenPath)
 {
     // Whether the settings file is to name the chosen path: yes when there
-    // was nothing to move or some data file got there; no when none did.
+    // was nothing to move or every data file got there. One that can't be
+    // copied keeps them all where they were: the copies that did arrive
+    // are taken back.
     struct Case {
         const char* label;
         bool reportsInTheWay;   // a directory under reports.tbl's name
@@ -367,7 +381,7 @@ TEST_F(MigrationTest, AMoveCountsWhenTheDataReachedTheChosenPath)
     const Case cases[] = {
         {"nothing to move", false, false, false, 1},
         {"all arrived", false, false, true, 1},
-        {"one of two failed", true, false, true, 1},
+        {"one of two failed", true, false, true, 0},
         {"every one failed", true, true, true, 0},
     };
     for (const Case& c : cases) {
@@ -396,6 +410,9 @@ TEST_F(MigrationTest, AMoveCountsWhenTheDataReachedTheChosenPath)
                 expected.push_back(CopyFailedText(Lower(install_) + "\\" + name));
                 EXPECT_EQ(ReadFileBytes(Join(install_, name)), "install:" + std::string(name));
                 EXPECT_TRUE(IsDirectory(Join(chosen_, name)));
+            } else if (c.result == 0) {
+                EXPECT_EQ(ReadFileBytes(Join(install_, name)), "install:" + std::string(name));
+                EXPECT_FALSE(Exists(Join(chosen_, name)));
             } else {
                 EXPECT_FALSE(Exists(Join(install_, name)));
                 EXPECT_EQ(ReadFileBytes(Join(chosen_, name)), "install:" + std::string(name));
@@ -415,8 +432,7 @@ TEST_F(MigrationTest, ParkingKeepsBothFilesWhereTheParkingPlaceHasTheName)
     RecordSystemDataPath(install_);
     ASSERT_EQ(WriteHandOff(install_.c_str()), 1);
     FillDataFiles(install_, "install");
-    std::string parking = Join(install_, "Parked by setup");
-    MakeDirs(parking);
+    std::string parking = Parking(install_, true);
     WriteFileBytes(Join(parking, "project.tkw"), "left:project.tkw");
     WindowDriver driver;
     EXPECT_EQ(Migrate(install_, kSelectionMode), 1);
@@ -424,7 +440,7 @@ TEST_F(MigrationTest, ParkingKeepsBothFilesWhereTheParkingPlaceHasTheName)
     EXPECT_EQ(ReadFileBytes(Join(install_, "project.tkw")), "install:project.tkw");
     EXPECT_EQ(ReadFileBytes(Join(parking, "project.tkw")), "left:project.tkw");
     EXPECT_EQ(ReadFileBytes(Join(parking, "tkmaster.dat")), "install:tkmaster.dat");
-    EXPECT_EQ(ListDir(install_), "parked by setup\\ project.tkw tkw.ini");
+    EXPECT_EQ(ListDir(install_), "project.tkw tkw.ini ~inst32 parked data\\");
 }
 
 TEST_F(MigrationTest, ParkedDataComeBackWhateverTheUpdateKnowsOfTheChoice)
@@ -432,14 +448,79 @@ TEST_F(MigrationTest, ParkedDataComeBackWhateverTheUpdateKnowsOfTheChoice)
     // The library was loaded afresh for the update and finds no hand-off
     // file: the parked data still belong in the installation directory.
     RecordSystemDataPath(install_);
-    std::string parking = Join(install_, "Parked by setup");
-    MakeDirs(parking);
+    std::string parking = Parking(install_, true);
     FillDataFiles(parking, "parked");
     WindowDriver driver;
     EXPECT_EQ(Migrate(install_, kUpdateMode), 0);
     EXPECT_TRUE(HoldsDataFilesOf(install_, "parked"));
-    EXPECT_FALSE(Exists(parking));
+    EXPECT_EQ(ListDir(parking), "~m");
     EXPECT_TRUE(driver.boxes.empty());
+}
+
+TEST_F(MigrationTest, ParkedFilesWinOverWhatTheSetupHasJustShipped)
+{
+    // A repair in place: the host's copy has put the product's own tables
+    // where the person's were parked. Theirs come back over them; the SQL
+    // dialect table in use is the shipped one, the person's lives on as the
+    // backup.
+    struct Case {
+        const char* label;
+        bool tableParked;   // sqldial.tbl in the parking folder
+        bool backupParked;  // sqldial.v62 in the parking folder
+        const char* table;  // sqldial.tbl afterwards
+        const char* backup; // sqldial.v62 afterwards
+    };
+    const Case cases[] = {
+        // The usual way: backed up, then parked.
+        {"backup parked", false, true, "shipped:sqldial.tbl", "person:sqldial.v62"},
+        // Never backed up: the parked table becomes the backup.
+        {"table parked", true, false, "shipped:sqldial.tbl", "person:sqldial.tbl"},
+        // Both: the parked table is a copy an earlier run of the setup
+        // shipped, and goes.
+        {"both parked", true, true, "shipped:sqldial.tbl", "person:sqldial.v62"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FreshDir(install_);
+        RecordSystemDataPath(install_);
+        ASSERT_EQ(WriteHandOff(install_.c_str()), 1);
+        std::string parking = Parking(install_, true);
+        FillDataFiles(parking, "person");
+        if (!c.tableParked)
+            DeleteFileA(Join(parking, "sqldial.tbl").c_str());
+        if (!c.backupParked)
+            DeleteFileA(Join(parking, "sqldial.v62").c_str());
+        for (const char* name : {"reports.tbl", "saverprt.win", "sqldial.tbl", "project.tkw"})
+            WriteFileBytes(Join(install_, name), std::string("shipped:") + name);
+        WindowDriver driver;
+        EXPECT_EQ(Migrate(install_, kUpdateMode), 1);
+        for (const char* name : kDataSet) {
+            std::string expected = "person:" + std::string(name);
+            if (std::string(name) == "sqldial.tbl")
+                expected = c.table;
+            else if (std::string(name) == "sqldial.v62")
+                expected = c.backup;
+            EXPECT_EQ(ReadFileBytes(Join(install_, name)), expected) << name;
+        }
+        EXPECT_EQ(ListDir(parking), "~m");
+        EXPECT_TRUE(driver.boxes.empty());
+    }
+}
+
+TEST_F(MigrationTest, AParkedFileThatCannotComeBackStaysParkedAndIsReported)
+{
+    RecordSystemDataPath(install_);
+    ASSERT_EQ(WriteHandOff(install_.c_str()), 1);
+    std::string parking = Parking(install_, true);
+    WriteFileBytes(Join(parking, "reports.tbl"), "person:reports.tbl");
+    WriteFileBytes(Join(parking, "saverprt.win"), "person:saverprt.win");
+    MakeDirs(Join(install_, "reports.tbl"));  // something in its way
+    WindowDriver driver;
+    Migrate(install_, kUpdateMode);
+    EXPECT_EQ(ReadFileBytes(Join(parking, "reports.tbl")), "person:reports.tbl");
+    EXPECT_EQ(ReadFileBytes(Join(install_, "saverprt.win")), "person:saverprt.win");
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text, CopyFailedText(Join(parking, "reports.tbl")));
 }
 
 TEST_F(MigrationTest, OneDirectoryUnderTwoSpellingsMovesNothingAndLosesNothing)
