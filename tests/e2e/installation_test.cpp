@@ -21,6 +21,7 @@ namespace {
 const char* const kUserData[] = {"projuser.mas", "tkmaster.dat", "#blp0001.dat", "TKWUSER.INI"};
 const char kOldDialect[] = "; SQL dialect table of 6.2, edited by the users\r\nTOP=FIRST\r\n";
 const char kUpperInstall[] = "C:\\E2E\\TARNWICK";
+const char kParkingFolder[] = "~INST32 parked data";
 
 std::string UserBytes(const std::string& name)
 {
@@ -322,11 +323,11 @@ TEST(Installation, ReinstallIntoTheSameDirectoryKeepingItsData)
     ASSERT_EQ(driver.boxes.size(), 1u);
     EXPECT_EQ(driver.boxes[0].text, ExistingInstallationQuestion(w.install));
     EXPECT_EQ(driver.boxes[0].answer, kPressEnter);
-    // The data wait in a directory of the library's own while the host
+    // The data wait in a folder of the library's own while the host
     // copies; the Windows directory is not used.
-    std::string parking = Join(w.install, "Parked by setup");
+    std::string parking = Join(w.install, kParkingFolder);
     EXPECT_EQ(Tree(parking), Listing(Names{"reports.tbl", "saverprt.win", "unfcdtyp.tbl",
-                                           "sqldial.v62", "project.tkw"} +
+                                           "sqldial.v62", "project.tkw", "~m"} +
                                      UserDataFiles()));
     EXPECT_EQ(ReadFileBytes(Join(parking, "sqldial.v62")), kOldDialect);
     EXPECT_EQ(w.GuestsInWindowsDirectory(), "");
@@ -342,10 +343,10 @@ TEST(Installation, ReinstallIntoTheSameDirectoryKeepingItsData)
     EXPECT_EQ(Tree(w.install),
               Listing(Installed(Network::kBasic) + ShippedDataFiles() + TemplateFiles() +
                       UserDataFiles() + Names{"sqldial.v62", "TKW.INI", "project.tkw", "trans\\"}));
-    // What the host brought anew replaced the former files; the former SQL
-    // dialect table survives as the backup, and the users' data as they were.
-    ExpectShipped(w.install, ShippedDataFiles() + TemplateFiles());
-    EXPECT_EQ(ReadFileBytes(Join(w.install, "sqldial.v62")), kOldDialect);
+    // The person's data came back over what the host brought anew; the SQL
+    // dialect table in use is the shipped one, the former one the backup.
+    ExpectEarlierTablesWithTheBackup(w.install);
+    ExpectShipped(w.install, Names{"sqldial.tbl"} + TemplateFiles());
     ExpectUserDataKept(w.install);
     ExpectNetworkLayer(w.install, Network::kBasic);
     EXPECT_EQ(ProfileSection(Join(w.install, "TKW.INI"), "TKWin"),
@@ -373,10 +374,13 @@ TEST(Installation, ReinstallMovingItsDataToANewSeparatePath)
     EXPECT_EQ(host.GetSysDataPath(installDir), 1);
     ASSERT_EQ(driver.boxes.size(), 2u);
     EXPECT_EQ(driver.boxes[0].text, ExistingInstallationQuestion(w.install));
-    // The data moved at once, before the host's copy could overwrite them.
-    EXPECT_EQ(Tree(w.data), Listing(Names{"reports.tbl", "saverprt.win", "unfcdtyp.tbl",
-                                          "project.tkw", "sqldial.v62"} +
-                                    UserDataFiles()));
+    // Out of the host's copy's way, but not moved yet: the person may still
+    // go Back, and a move that can't complete leaves them where TKW.INI says.
+    EXPECT_EQ(Tree(w.data), "");
+    EXPECT_EQ(Tree(Join(w.install, kParkingFolder)),
+              Listing(Names{"reports.tbl", "saverprt.win", "unfcdtyp.tbl", "project.tkw",
+                            "sqldial.v62", "~m"} +
+                      UserDataFiles()));
     HostCopy(w.image, w.install);
     EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
 
@@ -594,8 +598,10 @@ void ExpectReinstalledInPlace(const std::string& install)
     EXPECT_EQ(Tree(install),
               Listing(Installed(Network::kBasic) + ShippedDataFiles() + TemplateFiles() +
                       UserDataFiles() + Names{"sqldial.v62", "TKW.INI", "project.tkw", "trans\\"}));
-    ExpectShipped(install, ShippedDataFiles() + TemplateFiles());
-    EXPECT_EQ(ReadFileBytes(Join(install, "sqldial.v62")), kOldDialect);
+    // The person's tables won over the ones just shipped; the SQL dialect
+    // table in use is the shipped one, the person's its backup.
+    ExpectEarlierTablesWithTheBackup(install);
+    ExpectShipped(install, Names{"sqldial.tbl"} + TemplateFiles());
     ExpectUserDataKept(install);
     EXPECT_NE(Projects(install).find("MYPROJ E:\\MODELS\\MYPROJ\\ The users' own"),
               std::string::npos);
@@ -752,24 +758,19 @@ TEST(Installation, ADirectoryInTheWayOfADataFileIsNoCopyOfIt)
     HostCopy(w.image, w.install);
     EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
 
-    // The person's master data stay; each of the two moves names the file it
-    // could not copy.
-    EXPECT_EQ(ReadFileBytes(Join(w.install, "tkmaster.dat")), UserBytes("tkmaster.dat"));
+    // The data set can't move whole: it stays whole where TKW.INI still says
+    // it is, the one file that could not be copied named, nothing the move
+    // made left in the new path, and every later step on the data's place.
     std::string source = w.install + "\\tkmaster.dat";
     CharLowerA(&source[0]);
-    EXPECT_EQ(driver.boxes.size(), 3u);
-    for (size_t i = 1; i < driver.boxes.size(); ++i) {
-        EXPECT_EQ(driver.boxes[i].caption, "Tarnwick Installation");
-        EXPECT_EQ(driver.boxes[i].text, CopyFailedText(source));
-    }
-    EXPECT_TRUE(IsDirectory(Join(w.data, "tkmaster.dat")));
-    EXPECT_EQ(Tree(Join(w.data, "tkmaster.dat")), "");
-    for (const std::string& name : UserDataFiles())
-        if (name != "tkmaster.dat")
-            EXPECT_EQ(ReadFileBytes(Join(w.data, name)), UserBytes(name)) << name;
-    ExpectEarlierTablesWithTheBackup(w.data);
-    EXPECT_EQ(Tree(w.install), Listing(Installed(Network::kBasic) +
-                                       Names{"TKW.INI", "trans\\", "tkmaster.dat"}));
+    ASSERT_EQ(driver.boxes.size(), 2u);
+    EXPECT_EQ(driver.boxes[1].caption, "Tarnwick Installation");
+    EXPECT_EQ(driver.boxes[1].text, CopyFailedText(source));
+    EXPECT_EQ(Tree(w.data), "tkmaster.dat\\");
+    ExpectReinstalledInPlace(w.install);
+    EXPECT_EQ(ProfileSection(Join(w.install, "TKW.INI"), "TKWin"),
+              "Default Data Path=" + std::string(kUpperInstall) + "\\DATA\\<ROOT>|" +
+                  "Transient Data Path=" + w.install + "\\trans\\");
     others.ExpectUntouched(w);
 }
 
@@ -809,10 +810,11 @@ TEST(Installation, ASystemDataPathThatTookNoFileIsNotRecorded)
         EXPECT_NE(std::find(reported.begin(), reported.end(), text), reported.end()) << text;
     }
     EXPECT_EQ(RecordedSystemDataPathIn(w.install), w.data + "\\");
-    ExpectUserDataKept(w.data);
-    ExpectEarlierTablesWithTheBackup(w.data);
-    // Nothing in the installation directory was taken for surplus.
-    ExpectShipped(w.install, ShippedDataFiles() + TemplateFiles());
+    // The installation goes on with the data where they are, as if they had
+    // been kept there: the templates join them, and the tables just shipped
+    // into the installation directory are surplus beside them.
+    ExpectEarlierDataWithTheNewDialectTable(w.data);
+    EXPECT_EQ(Tree(w.install), Listing(Installed(Network::kBasic) + Names{"TKW.INI"}));
     EXPECT_FALSE(Exists(gone));
     others.ExpectUntouched(w);
 }
@@ -871,10 +873,11 @@ TEST(Installation, AHandOffFileOfAnUnfinishedInstallationIsNeverUsed)
         ExpectOnlyQuestions(driver, 1);
         EXPECT_EQ(Tree(stale), "");
         EXPECT_EQ(ReadFileBytes(Join(w.install, "TKW.INI")).find("Stale"), std::string::npos);
-        // The data are where they were: the installation directory.
+        // The data are where they were: the installation directory, the
+        // person's own tables over the ones just shipped.
         ExpectUserDataKept(w.install);
-        EXPECT_EQ(ReadFileBytes(Join(w.install, "sqldial.v62")), kOldDialect);
-        ExpectShipped(w.install, ShippedDataFiles() + TemplateFiles());
+        ExpectEarlierTablesWithTheBackup(w.install);
+        ExpectShipped(w.install, Names{"sqldial.tbl"} + TemplateFiles());
         others.ExpectUntouched(w);
         EXPECT_EQ(ListDir(w.temp), "");
     }

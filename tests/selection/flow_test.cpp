@@ -146,7 +146,9 @@ TEST_F(Flow, ADialogThatCannotBeCreatedGivesFFAndTheRestStillRuns)
     g_module = module;
     EXPECT_EQ((BYTE)result, 0xFF);
     EXPECT_EQ(HandOff(), "<missing>");
-    EXPECT_EQ(ListDir(install), "sqldial.v62");
+    // The parking folder stands for the backup until the update: a setup
+    // run again before that does not back the shipped table up over it.
+    EXPECT_EQ(ListDir(install), "sqldial.v62 ~inst32 parked data\\");
     EXPECT_EQ(dir, install + "\\");
 }
 

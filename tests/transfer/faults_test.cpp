@@ -1,8 +1,10 @@
 // Faults of the world around a data-file move, on real files: a full disk,
 // a directory that goes, files in use, a source that vanishes, a damaged
 // compressed file, long paths, what a killed run left. Each loses nothing:
-// message 213 for a file that could not be copied, the source kept, nothing
-// partial under a final name, and the rest of the files still moved.
+// message 213 for a file that could not be copied, nothing partial under a
+// final name, and the data set moves whole or stays whole: one file that
+// can't be copied keeps every source where it is, and the copies that did
+// arrive are taken back.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -61,15 +63,14 @@ TEST_F(MoveFaultTest, DestinationDiskFull)
     WriteFileBytes(Source("reports.tbl"), table);
     WriteFileBytes(Source("saverprt.win"), "saver");
 
-    EXPECT_EQ(Move(full), 1);
+    EXPECT_EQ(Move(full), 0);
 
     ASSERT_EQ(driver_.boxes.size(), 1u);
     EXPECT_EQ(driver_.boxes[0].text, Failed("reports.tbl"));
     EXPECT_TRUE(ReadFileBytes(Source("reports.tbl")) == table);
-    // The file that fits went on; nothing of the other is left on the drive.
-    EXPECT_EQ(ListDir(full), "saverprt.win");
-    EXPECT_EQ(ReadFileBytes(Join(full, "saverprt.win")), "saver");
-    EXPECT_FALSE(Exists(Source("saverprt.win")));
+    // The file that fitted is taken back: the person's data stay together.
+    EXPECT_EQ(ListDir(full), "");
+    EXPECT_EQ(ReadFileBytes(Source("saverprt.win")), "saver");
     RemoveTree(full);
 }
 
@@ -107,27 +108,28 @@ TEST_F(MoveFaultTest, SourceInUseStays)
     HANDLE writer = CreateFileA(Source("reports.tbl").c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                 NULL, OPEN_EXISTING, 0, NULL);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(Move(data_), 1);
+    EXPECT_EQ(Move(data_), 0);
     CloseHandle(writer);
     ASSERT_EQ(driver_.boxes.size(), 1u);
     EXPECT_EQ(driver_.boxes[0].text, Failed("reports.tbl"));
     EXPECT_EQ(ReadFileBytes(Source("reports.tbl")), "being written");
-    EXPECT_EQ(ListDir(data_), "saverprt.win");
+    EXPECT_EQ(ReadFileBytes(Source("saverprt.win")), "saver");
+    EXPECT_EQ(ListDir(data_), "");
 }
 
 TEST_F(MoveFaultTest, SourceVanishingBetweenListingAndCopy)
 {
-    // Another program deletes report files while they are moved: each one
-    // it deletes before its copy is no longer there to copy, which is no
-    // failure; each one it could not delete arrives whole.
+    // Another program deletes every third report file while they are moved:
+    // each one it deletes before its copy is no longer there to copy, which
+    // is no failure; each one it could not delete arrives whole.
     const int count = 300;
     for (int i = 0; i < count; ++i)
         WriteFileBytes(Join(install_, "#blp" + std::to_string(i) + ".dat"), Bytes(2000, i));
     std::vector<char> deleted(count, 0);
     std::atomic<bool> done(false);
     std::thread deleter([&] {
-        for (int round = 0; !done; ++round)
-            for (int i = round % 3; i < count && !done; i += 3)
+        while (!done)
+            for (int i = 0; i < count && !done; i += 3)
                 if (DeleteFileA(Join(install_, "#blp" + std::to_string(i) + ".dat").c_str()))
                     deleted[i] = 1;
     });
@@ -156,12 +158,12 @@ TEST_F(MoveFaultTest, DamagedCompressedFileStays)
     std::string cut = whole.substr(0, whole.size() / 2);
     WriteFileBytes(Source("reports.tbl"), cut);
     CopyFixture("sqldial.tbl", Source("sqldial.tbl"), true);
-    EXPECT_EQ(Move(data_), 1);
+    EXPECT_EQ(Move(data_), 0);
     ASSERT_EQ(driver_.boxes.size(), 1u);
     EXPECT_EQ(driver_.boxes[0].text, Failed("reports.tbl"));
     EXPECT_TRUE(ReadFileBytes(Source("reports.tbl")) == cut);
-    EXPECT_EQ(ListDir(data_), "sqldial.tbl");
-    EXPECT_EQ(ReadFileBytes(Join(data_, "sqldial.tbl")), FixtureBytes("sqldial.tbl"));
+    EXPECT_EQ(ListDir(data_), "");
+    EXPECT_EQ(ListDir(install_), "reports.tbl sqldial.tbl");
 }
 
 TEST_F(MoveFaultTest, LongPathsMove)
@@ -184,10 +186,8 @@ TEST_F(MoveFaultTest, WhatAKilledRunLeftIsClearedAndNeverTakenForData)
 {
     // Killed in the middle of copying reports.tbl, earlier into the
     // installation directory and now into the System Data Path.
-    for (const std::string& dir : {install_, data_}) {
-        MakeDirs(StagingFolder(dir));
-        WriteFileBytes(Join(StagingFolder(dir), "~t"), "partial reports.tbl");
-    }
+    for (const std::string& dir : {install_, data_})
+        WriteFileBytes(Join(LeftoverStaging(dir), "~t"), "partial reports.tbl");
     std::string table = Bytes(100000, 8);
     WriteFileBytes(Source("reports.tbl"), table);
     EXPECT_EQ(Move(data_), 1);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "paths/paths.h"
 #include "support/test_support.h"
 
 namespace transfer_tests {
@@ -33,6 +34,12 @@ std::string LiteralSzdd(const std::string& plain)
 std::string StagingFolder(const std::string& dir)
 {
     return testing_support::Join(dir, "~i32");
+}
+
+std::string LeftoverStaging(const std::string& dir)
+{
+    char folder[MAX_PATH];
+    return OwnFolder(dir.c_str(), "~i32", true, folder) ? folder : "";
 }
 
 std::string Lowered(std::string s)

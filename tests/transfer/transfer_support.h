@@ -12,6 +12,9 @@ std::string Bytes(size_t size, unsigned salt);
 std::string LiteralSzdd(const std::string& plain);
 // The temporary folder a transfer keeps in `dir` while it runs.
 std::string StagingFolder(const std::string& dir);
+// The library's own staging folder in `dir` as a killed run leaves it:
+// made and marked, and still there.
+std::string LeftoverStaging(const std::string& dir);
 // `s` in lower case, as directory listings give names.
 std::string Lowered(std::string s);
 // The drive with 1 MB of room that tools/wineprefix mounts as X:, or "" when

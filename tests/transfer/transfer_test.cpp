@@ -3,6 +3,9 @@
 // destination's name.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iostream>
+
 #include "support/test_support.h"
 #include "transfer/transfer.h"
 #include "transfer/transfer_support.h"
@@ -228,17 +231,100 @@ TEST_F(TransferTest, PathsUpToTheFullLengthWork)
 TEST_F(TransferTest, LeftoversOfAKilledRunAreRemovedNeverTakenForData)
 {
     // A killed run leaves its temporary folder with a partial file in it.
-    for (const std::string& dir : {src_, dst_}) {
-        MakeDirs(StagingFolder(dir));
-        WriteFileBytes(Join(StagingFolder(dir), "~t"), "partial");
-    }
+    for (const std::string& dir : {src_, dst_})
+        WriteFileBytes(Join(LeftoverStaging(dir), "~t"), "partial");
     WriteFileBytes(Join(src_, "reports.tbl"), "whole");
     EXPECT_EQ(Transfer("reports.tbl", false), kTransferDone);
     EXPECT_EQ(ReadFileBytes(Join(dst_, "reports.tbl")), "whole");
-    EXPECT_EQ(ListDir(StagingFolder(dst_)), "");  // cleared for this batch
+    EXPECT_EQ(ListDir(StagingFolder(dst_)), "~m");  // cleared for this batch
     EXPECT_EQ(DestinationAfterBatch(), "reports.tbl");
     RemoveTransferLeftovers(src_.c_str());
     EXPECT_EQ(ListDir(src_), "reports.tbl");
+}
+
+TEST_F(TransferTest, AKilledMovesCopiesAreTakenBackWhileTheirSourcesAreThere)
+{
+    // A move killed half-way: two copies made and noted, no source deleted
+    // yet. The next transfer into that directory takes back what the move
+    // made, and only that: a copy whose source is gone is the data's only
+    // place, and a file the destination had of its own is not in the journal.
+    WriteFileBytes(Join(src_, "reports.tbl"), "person");
+    WriteFileBytes(Join(src_, "saverprt.win"), "person");
+    WriteFileBytes(Join(dst_, "project.tkw"), "destination's own");
+    char src[MAX_PATH];
+    char dst[MAX_PATH];
+    lstrcpyA(src, (src_ + "\\").c_str());
+    lstrcpyA(dst, (dst_ + "\\").c_str());
+    ASSERT_TRUE(BeginMove(src, dst));
+    for (const char* name : {"reports.tbl", "saverprt.win"}) {
+        ASSERT_EQ(Transfer(name, false), kTransferDone);
+        ASSERT_TRUE(NoteMadeFile(name));
+    }
+    DeleteFileA(Join(src_, "saverprt.win").c_str());
+    // Killed here: the journal stays on disk as it is. (The run is gone;
+    // the next one starts from what is on disk.)
+    std::string folder = StagingFolder(dst_);
+    std::string journal = ReadFileBytes(Join(folder, "~j"));
+    EndMove(true);
+    EndTransfers();
+    WriteFileBytes(Join(LeftoverStaging(dst_), "~j"), journal);
+
+    WriteFileBytes(Join(src_, "tkmaster.dat"), "new");
+    EXPECT_EQ(Transfer("tkmaster.dat", false), kTransferDone);
+    EXPECT_EQ(DestinationAfterBatch(), "project.tkw saverprt.win tkmaster.dat");
+    EXPECT_EQ(ReadFileBytes(Join(dst_, "saverprt.win")), "person");
+    EXPECT_EQ(ReadFileBytes(Join(src_, "reports.tbl")), "person");
+}
+
+TEST_F(TransferTest, WhatIsNotTheLibrarysOwnUnderItsFolderNameIsLeftAlone)
+{
+    // A person's folder called like the library's staging folder, with files
+    // called like its temporary file; a file of that name; a link to a
+    // folder elsewhere. The copies go through another folder, and none of
+    // these loses anything.
+    std::string elsewhere = dst_ + "Elsewhere";
+    MakeDirs(elsewhere);
+    WriteFileBytes(Join(elsewhere, "~t"), "elsewhere's");
+    struct Case {
+        const char* label;
+        std::function<bool(const std::string&)> plant;
+    };
+    const Case cases[] = {
+        {"a person's folder", [](const std::string& at) {
+             MakeDirs(at);
+             WriteFileBytes(Join(at, "~t"), "person's");
+             WriteFileBytes(Join(at, "reports.tbl"), "person's");
+             return true;
+         }},
+        {"a file", [](const std::string& at) {
+             WriteFileBytes(at, "person's");
+             return true;
+         }},
+        {"a link", [&](const std::string& at) {
+             return CreateSymbolicLinkA(at.c_str(), elsewhere.c_str(),
+                                        SYMBOLIC_LINK_FLAG_DIRECTORY) != FALSE;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FreshDir(dst_);
+        std::string at = StagingFolder(dst_);
+        if (!c.plant(at)) {
+            std::cout << "no links here: " << c.label << " skipped\n";
+            continue;
+        }
+        std::string before = Tree(dst_);
+        WriteFileBytes(Join(src_, "reports.tbl"), "whole");
+        EXPECT_EQ(Transfer("reports.tbl", false), kTransferDone);
+        EXPECT_EQ(Transfer("reports.tbl", true), kTransferDone);
+        EndTransfers();
+        RemoveTransferLeftovers(dst_.c_str());
+        EXPECT_EQ(ReadFileBytes(Join(dst_, "reports.tbl")), "whole");
+        DeleteFileA(Join(dst_, "reports.tbl").c_str());
+        EXPECT_EQ(Tree(dst_), before);
+        EXPECT_EQ(ReadFileBytes(Join(elsewhere, "~t")), "elsewhere's");
+        RemoveDirectoryA(at.c_str());
+    }
 }
 
 }  // namespace
