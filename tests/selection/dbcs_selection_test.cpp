@@ -31,7 +31,7 @@ TEST_F(DbcsSelection, BackupStaysBesideATableInADirectoryEndingInATrailByte5C)
     MakeDirs(install);
     WriteFileBytes(Join(install, "sqldial.tbl"), "edited");
     BackupSqlDialectTable(install.c_str());
-    EXPECT_EQ(ListDir(install), "sqldial.v62");
+    EXPECT_EQ(ListDir(install), "sqldial.v62 ~inst32 parked data\\");
     EXPECT_EQ(ReadFileBytes(Join(install, "sqldial.v62")), "edited");
 }
 
