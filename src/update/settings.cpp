@@ -21,7 +21,9 @@ int CreateScratchDirectory(const char* name)
     ReadHandOff();
     if (g_pathBuffer[0] == '\0')
         return 0;
-    char dir[kProfileValueSize];
+    // Any System Data Path the settings file can record gets its scratch
+    // directory.
+    char dir[kPathSize];
     if (!CopyString(dir, sizeof dir, g_pathBuffer) || !EnsureTrailingSeparator(dir, sizeof dir) ||
         !AppendString(dir, sizeof dir, name))
         return 1;  // can't be named: as good as a failed creation

@@ -685,7 +685,10 @@ TEST_P(OneDirectoryTwoSpellings, TheInstallationKeepsEveryFileOfThePerson)
     std::string installDir = install_;
     EXPECT_EQ(host.GetSysDataPath(installDir), 1);
     ASSERT_GE(driver.boxes.size(), 1u);
-    EXPECT_EQ(driver.boxes[0].text, ExistingInstallationQuestion(recorded));
+    // A spelling with "." or ".." levels is no path the dialog records: it
+    // counts as none, and the installation's own directory is offered.
+    bool dotted = c.recorded == Spelling::kDotLevel || c.recorded == Spelling::kSubLevelAndBack;
+    EXPECT_EQ(driver.boxes[0].text, ExistingInstallationQuestion(dotted ? install_ : recorded));
     HostCopy(w.image, install_);
     EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
 
@@ -704,7 +707,7 @@ const SpellingCase kSpellings[] = {
     {"SecondDriveLetterChosen", Spelling::kLong, Spelling::kOtherDrive},
     {"SecondDriveLetterRecorded", Spelling::kOtherDrive, Spelling::kLong},
     // The dialog refuses "." and ".." levels; settings files written by hand
-    // or by other tools may still hold them.
+    // or by other tools may still hold them, and the person's files stay.
     {"DotLevelRecorded", Spelling::kDotLevel, Spelling::kLong},
     {"SubLevelAndBackRecorded", Spelling::kSubLevelAndBack, Spelling::kShort},
 };

@@ -150,8 +150,9 @@ TEST_F(SettingsTest, InstallationDirectoryAtTheSettingsPathLimit)
     EXPECT_EQ(ListDir(tooLong), "");
 }
 
-// The "System Data Path" value is built in 168 bytes too; a longer path is
-// not written cut, while the 256-byte "Transient Data Path" still is.
+// The "System Data Path" value is built in 168 bytes too. A longer path
+// never comes from the hand-off file; held in the path buffer, it is not
+// written cut, while the 256-byte "Transient Data Path" still is.
 TEST_F(SettingsTest, SystemDataPathTooLongForItsValueIsNotWritten)
 {
     MakeDirs(c_ + "\\App");
@@ -163,7 +164,8 @@ TEST_F(SettingsTest, SystemDataPathTooLongForItsValueIsNotWritten)
     WriteSettingsFile((c_ + "\\App\\").c_str(), 1);
     EXPECT_EQ(Setting(ini, "System Data Path"), fits + "\\");
 
-    ASSERT_EQ(WriteHandOff(tooLong.c_str()), 1);
+    DeleteFileA(HandOffPath().c_str());
+    lstrcpyA(g_pathBuffer, tooLong.c_str());
     WriteSettingsFile((c_ + "\\App\\").c_str(), 1);
     EXPECT_EQ(Setting(ini, "System Data Path"), fits + "\\") << "kept, never cut";
     EXPECT_EQ(Setting(ini, "Transient Data Path"), tooLong + "\\trans\\");
@@ -427,17 +429,20 @@ TEST_F(SettingsTest, ScratchDirectoryFailuresAreSilent)
     EXPECT_EQ(CreateScratchDirectory("trans"), 1);
     EXPECT_FALSE(Exists(d_ + "\\Missing"));
 
-    // A path that does not fit 168 bytes is not created under a cut name.
-    std::string tooLong = DirOfLength(d_, 162);  // + "\\trans" = 168 characters
+    // The longest path the settings file can record gets its scratch
+    // directory; one whose scratch directory can't be named gets none under
+    // a cut name.
+    std::string longest = DirOfLength(d_, 166);
+    MakeDirs(longest);
+    ASSERT_EQ(WriteHandOff((longest + "\\").c_str()), 1);
+    EXPECT_EQ(CreateScratchDirectory("trans"), 1);
+    EXPECT_EQ(ListDir(longest), "trans\\");
+    std::string tooLong = DirOfLength(d_ + "\\t", 250);  // + "\\trans" = 256 characters
     MakeDirs(tooLong);
-    ASSERT_EQ(WriteHandOff(tooLong.c_str()), 1);
+    DeleteFileA(HandOffPath().c_str());
+    lstrcpyA(g_pathBuffer, tooLong.c_str());
     EXPECT_EQ(CreateScratchDirectory("trans"), 1);
     EXPECT_EQ(ListDir(tooLong), "");
-    std::string fits = DirOfLength(d_ + "\\f", 161);
-    MakeDirs(fits);
-    ASSERT_EQ(WriteHandOff(fits.c_str()), 1);
-    EXPECT_EQ(CreateScratchDirectory("trans"), 1);
-    EXPECT_EQ(ListDir(fits), "trans\\");
 }
 
 // Under code page 932: directories whose last character has the trail byte
