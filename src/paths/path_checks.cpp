@@ -1,5 +1,7 @@
 #include "paths/path_checks.h"
 
+#include "paths/paths.h"
+
 // One single-byte character at `p` (never the trail byte of a pair).
 static bool IsSingleByteAt(const char* p)
 {
@@ -34,15 +36,89 @@ bool HasForbiddenCharacter(const char* path)
     return false;
 }
 
-bool IsRecordablePath(const char* path)
+// Names that Windows takes for a device in every directory, whatever
+// extension follows them.
+static const char* const kDeviceNames[] = {
+    "CON",  "PRN",  "AUX",  "NUL",  "CONIN$", "CONOUT$", "COM1", "COM2", "COM3", "COM4",
+    "COM5", "COM6", "COM7", "COM8", "COM9",   "LPT1",    "LPT2", "LPT3", "LPT4", "LPT5",
+    "LPT6", "LPT7", "LPT8", "LPT9",
+};
+
+static bool IsDeviceName(const char* name)
 {
-    if (path[0] == '\0' || lstrlenA(path) >= kPathSize || HasForbiddenCharacter(path))
+    // The part before the first dot, without the blanks Windows ignores.
+    char base[8];
+    int length = 0;
+    while (name[length] != '\0' && name[length] != '.') {
+        if (length == (int)sizeof base - 1)
+            return false;  // longer than any device name
+        base[length] = name[length];
+        ++length;
+    }
+    while (length > 0 && base[length - 1] == ' ')
+        --length;
+    base[length] = '\0';
+    for (const char* device : kDeviceNames)
+        if (lstrcmpiA(base, device) == 0)
+            return true;
+    return false;
+}
+
+int DirectoryNameLength(const char* name)
+{
+    // Dots and blanks are single-byte characters that are never trail bytes.
+    int length = lstrlenA(name);
+    while (length > 0 && (name[length - 1] == '.' || name[length - 1] == ' '))
+        --length;
+    return length;
+}
+
+static bool IsDirectoryName(const char* name)
+{
+    // HasForbiddenCharacter lets a drive's colon pass; no level has one.
+    return DirectoryNameLength(name) > 0 && !HasForbiddenCharacter(name) && name[1] != ':' &&
+           !IsDeviceName(name);
+}
+
+// True when every backslash-separated level of `levels` (at most a path's
+// length) is a directory's name; empty ones, of a root or a doubled
+// backslash, are passed over. `count` receives how many there are.
+static bool AreDirectoryNames(const char* levels, bool dots, int* count)
+{
+    *count = 0;
+    for (const char* p = levels; *p != '\0';) {
+        const char* start = p;
+        // Walked character by character, a 0x5C is a backslash, never a trail byte.
+        while (*p != '\0' && *p != '\\')
+            p = CharNextA(p);
+        char name[kPathSize];
+        int length = (int)(p - start);
+        CopyMemory(name, start, length);
+        name[length] = '\0';
+        bool dotLevel = dots && (lstrcmpA(name, ".") == 0 || lstrcmpA(name, "..") == 0);
+        if (length > 0 && !dotLevel && !IsDirectoryName(name))
+            return false;
+        *count += length > 0;
+        if (*p != '\0')
+            ++p;
+    }
+    return true;
+}
+
+bool IsRecordablePath(const char* path, bool dots)
+{
+    int length = lstrlenA(path) - (EndsWithSeparator(path) ? 1 : 0);
+    if (path[0] == '\0' || length > kRecordablePathLength || HasForbiddenCharacter(path))
         return false;
     // A drive path needs its backslash: "D:DATA" depends on D:'s current
-    // directory, which the steps that build on the path don't share.
-    if (path[1] == ':')
-        return IsAbsolutePath(path);
-    return path[0] == '\\' && (path[1] != '\\' || IsAbsolutePath(path));
+    // directory, which the steps that build on the path don't share. A
+    // share needs a server and a share name.
+    bool drive = path[1] == ':';
+    bool share = path[0] == '\\' && path[1] == '\\';
+    if ((drive || share) ? !IsAbsolutePath(path) : path[0] != '\\')
+        return false;
+    int levels;
+    return AreDirectoryNames(drive ? path + 2 : path, dots, &levels) && (!share || levels >= 2);
 }
 
 bool IsExistingDirectory(const char* path)

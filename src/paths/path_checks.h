@@ -15,10 +15,27 @@ bool IsAbsolutePath(const char* path);
 // Trail bytes of double-byte characters are never taken for one.
 bool HasForbiddenCharacter(const char* path);
 
-// What may stand for a System Data Path read back from a file: at most 255
-// characters, no forbidden character, and the form the dialog accepts: a
-// drive path, a UNC path, or a path from the current drive's root ("\DATA").
-bool IsRecordablePath(const char* path);
+// The longest System Data Path the settings file can record: its "System
+// Data Path" value is the path with exactly one trailing backslash in
+// kProfileValueSize bytes, and what is read back from there is held to the
+// same. Its "Transient Data Path" (the path and "\trans\" in kPathSize bytes)
+// and the scratch directory hold more. Counted without a trailing backslash.
+const int kRecordablePathLength = kProfileValueSize - 2;
+
+// The length of a name without the trailing dots and blanks that Windows
+// drops from it.
+int DirectoryNameLength(const char* name);
+
+// What may stand for a System Data Path, as the dialog records it or as it
+// is read back from the hand-off or the settings file: at most
+// kRecordablePathLength characters; a drive path, "\\server\share..." or a
+// path from the current drive's root ("\DATA"); and every level a name a
+// directory can have: not ".", ".." or dots and blanks only, no forbidden
+// character (a colon included), no device name such as CON or NUL (with or
+// without an extension). With `dots`, "." and ".." levels pass: a settings
+// file written by another tool may hold them, and the data it names must
+// not be stranded for that.
+bool IsRecordablePath(const char* path, bool dots = false);
 
 // A directory exists at `path` (a file of that name does not count).
 bool IsExistingDirectory(const char* path);

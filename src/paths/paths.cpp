@@ -197,7 +197,7 @@ void RecordedSystemDataPath(const char* dir, char* out)
     // An empty value, a relative one, one no name can be made of, or one
     // naming a file: no System Data Path was recorded there. (A directory
     // that is missing now, a network drive not connected, stays recorded.)
-    if (!IsRecordablePath(value) || (PathExists(value) && !IsExistingDirectory(value)))
+    if (!IsRecordablePath(value, true) || (PathExists(value) && !IsExistingDirectory(value)))
         return;
     if (lstrcmpiA(value, dir) != 0)
         CopyString(out, kPathSize, value);

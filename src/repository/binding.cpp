@@ -166,8 +166,12 @@ bool StageFile(const char* installDir, const char* targetDir, const char* fileNa
     if (!JoinPath(from, sizeof from, installDir, fileName) ||
         !JoinPath(to, sizeof to, targetDir, fileName))
         return false;
-    // A target in use can't be replaced: it stays as it was.
+    // A target in use can't be replaced: it stays as it was. A staged copy
+    // is the library's own, for the clean-up to delete: never read-only,
+    // whatever the installed file is.
     bool staged = TransferFile(from, to, true) == kTransferDone;
+    if (staged)
+        SetFileAttributesA(to, FILE_ATTRIBUTE_NORMAL);
     EndTransfers();
     return staged;
 }

@@ -169,50 +169,14 @@ static void FocusPathEdit(HWND dialog)
     SetFocus(GetDlgItem(dialog, IDC_SYSDATAPATH_EDIT));
 }
 
-// Names that Windows takes for a device in every directory, whatever
-// extension follows them.
-static const char* const kDeviceNames[] = {
-    "CON",  "PRN",  "AUX",  "NUL",  "CONIN$", "CONOUT$", "COM1", "COM2", "COM3", "COM4",
-    "COM5", "COM6", "COM7", "COM8", "COM9",   "LPT1",    "LPT2", "LPT3", "LPT4", "LPT5",
-    "LPT6", "LPT7", "LPT8", "LPT9",
-};
-
-static bool IsDeviceName(const char* name)
-{
-    // The part before the first dot, without the blanks Windows ignores.
-    char base[8];
-    int length = 0;
-    while (name[length] != '\0' && name[length] != '.') {
-        if (length == (int)sizeof base - 1)
-            return false;  // longer than any device name
-        base[length] = name[length];
-        ++length;
-    }
-    while (length > 0 && base[length - 1] == ' ')
-        --length;
-    base[length] = '\0';
-    for (const char* device : kDeviceNames)
-        if (lstrcmpiA(base, device) == 0)
-            return true;
-    return false;
-}
-
 // One level of a typed path, made into the name Windows gives it: trailing
-// dots and blanks go, as they would when the directory is created. False for
-// what can't be one directory's name: "." and "..", a name of dots and blanks
-// only, a forbidden character (a colon included), a device name.
+// dots and blanks go, as they would when the directory is created. False
+// when nothing is left ("." and ".." included).
 static bool CleanLevel(char* piece)
 {
-    if (lstrcmpA(piece, ".") == 0 || lstrcmpA(piece, "..") == 0)
-        return false;
-    if (HasForbiddenCharacter(piece) || piece[1] == ':')
-        return false;
-    // Dots and blanks are single-byte characters that are never trail bytes.
-    int length = lstrlenA(piece);
-    while (length > 0 && (piece[length - 1] == '.' || piece[length - 1] == ' '))
-        --length;
+    int length = DirectoryNameLength(piece);
     piece[length] = '\0';
-    return length > 0 && !IsDeviceName(piece);
+    return length > 0;
 }
 
 // The root of a typed path: a drive letter, colon and backslash; a share
@@ -272,9 +236,12 @@ static bool CleanTypedPath(const char* typed, char* clean)
             return false;
         any = true;
     }
-    if (any && EndsWithSeparator(text))
-        return EnsureTrailingSeparator(clean);
-    return true;
+    if (any && EndsWithSeparator(text) && !EnsureTrailingSeparator(clean))
+        return false;
+    // What the hand-off and the settings file take back: every level a
+    // directory's name, and no longer than TKW.INI can record, so that the
+    // data never move where TKW.INI can't name them.
+    return IsRecordablePath(clean);
 }
 
 static void InitDialog(HWND dialog, const char* installDir)

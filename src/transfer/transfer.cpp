@@ -452,6 +452,10 @@ static HANDLE OpenSource(const char* src, TransferResult* failure)
     }
 }
 
+// The attributes a copy takes over from its source.
+const DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
 TransferResult TransferFile(const char* src, const char* dst, bool replace)
 {
     TransferResult failure;
@@ -468,7 +472,8 @@ TransferResult TransferFile(const char* src, const char* dst, bool replace)
         CloseHandle(from);
         return kTransferFailed;
     }
-    bool copied = CopyContents(from, to);
+    BY_HANDLE_FILE_INFORMATION source;
+    bool copied = GetFileInformationByHandle(from, &source) && CopyContents(from, to);
     CloseHandle(from);
     SetInformationProc rename = HandleRename();
     bool renamed = copied && rename != NULL && RenameInto(rename, to, dst, replace);
@@ -481,8 +486,13 @@ TransferResult TransferFile(const char* src, const char* dst, bool replace)
         renamed = MoveFileExA(temporary, dst, replace ? MOVEFILE_REPLACE_EXISTING : 0) != FALSE;
         error = GetLastError();
     }
-    if (renamed)
+    if (renamed) {
+        // The source's read-only, hidden, system and archive attributes
+        // come along, as with the platform's copy; set under the final name
+        // only, since a read-only temporary could not be cleared away.
+        SetFileAttributesA(dst, source.dwFileAttributes & kKeptAttributes);
         return kTransferDone;
+    }
     DeleteFileA(temporary);
     if (copied && !replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS))
         return ExistingDestination(src, dst);

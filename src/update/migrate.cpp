@@ -106,8 +106,11 @@ static void DeleteMovedSource(const char* src, const char* name, void* context)
     if (IsSettingsFile(name) || !JoinPath(from, sizeof from, src, name) ||
         !JoinPath(to, sizeof to, move->dst, name) || !IsRegularFile(to))
         return;
-    if (move->sameFiles == 0 || !IsSameFile(from, to))
-        DeleteFileA(from);
+    if (move->sameFiles != 0 && IsSameFile(from, to))
+        return;
+    // A read-only source can't be deleted as it is; its copy is whole.
+    SetFileAttributesA(from, FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(from);
 }
 
 // The installation's SQL dialect table goes to `dst` when `dst` has none;

@@ -58,10 +58,15 @@ void ForEachMatchingFile(const char* dir, const char* pattern, MatchingFileActio
 int RestoreParkedDataFiles(const char* installDir);
 
 int CreateScratchDirectory(const char* name);
-// Records `path` as the "System Data Path" of the settings file in
-// `installDir`, with exactly one trailing backslash; false when not written.
-bool RecordSystemDataPath(const char* installDir, const char* path);
+// Writes the settings file's keys by their rules. TKW.INI is replaced in
+// one step: whenever the process ends, it is as it was or the new one whole.
 int WriteSettingsFile(const char* installDir, int moved);
+// Records `path` (with exactly one trailing backslash) as the "System Data
+// Path" of the settings file in `installDir`, in the same one step, leaving
+// its other keys as they are. False when there is no settings file there
+// (a new one gets all its keys from WriteSettingsFile), when the value does
+// not fit, or when the file could not be replaced: it is then as it was.
+bool RecordSystemDataPath(const char* installDir, const char* path);
 
 int InstallNetworkLayer(const char* installDir);
 bool IsNetWareClientPresent();

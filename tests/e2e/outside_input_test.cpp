@@ -172,6 +172,10 @@ const HandOffCase kHandOffCases[] = {
     {"a relative path", "elsewhere\r\n", false},
     {"a drive without its backslash", "D:elsewhere\r\n", false},
     {"characters no name can hold", "@\\a|b\r\n", false},
+    {"a device", "C:\\NUL\r\n", false},
+    {"a device below the path", "@\\con.txt\r\n", false},
+    {"a dot-dot level", "@\\..\\elsewhere\r\n", false},
+    {"longer than the settings file records", "@\\" + std::string(170, 'x') + "\r\n", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Contents, HandOffInput, ::testing::ValuesIn(kHandOffCases), RowLabel());
@@ -215,6 +219,7 @@ const SettingsCase kSettingsCases[] = {
     {"a drive without its backslash", "D:DATA", false},
     {"the settings file itself", "#", false},
     {"characters no name can hold", "D:\\a|b", false},
+    {"a device", "D:\\NUL", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, SettingsInput, ::testing::ValuesIn(kSettingsCases), RowLabel());

@@ -68,16 +68,20 @@ TEST_F(SettingsFileTest, RecordedSystemDataPathIsTheStoredValueOrTheDirectory)
     EXPECT_EQ(Recorded(""), "");
 }
 
-TEST_F(SettingsFileTest, RecordedValueTooLongForItsBufferIsNotUsedAsAPath)
+TEST_F(SettingsFileTest, RecordedValueLongerThanTheSettingsFileRecordsIsNotUsedAsAPath)
 {
-    // 167 characters fit the profile buffer; 168 would come back cut.
-    std::string fits = "E:\\" + std::string(164, 'f');
-    WriteSettings(dir_, "[TKWin]\r\nSystem Data Path=" + fits + "\r\n");
-    EXPECT_EQ(Recorded(dir_), fits);
-
-    std::string tooLong = "E:\\" + std::string(165, 'g');
-    WriteSettings(dir_, "[TKWin]\r\nSystem Data Path=" + tooLong + "\r\n");
-    EXPECT_EQ(Recorded(dir_), dir_);
+    // 166 characters and the backslash the value is written with fit the
+    // 168-byte value; more, or a value that came back cut, are no path.
+    std::string longest = "E:\\" + std::string(163, 'f');
+    for (const std::string& fits : {longest, longest + "\\"}) {
+        WriteSettings(dir_, "[TKWin]\r\nSystem Data Path=" + fits + "\r\n");
+        EXPECT_EQ(Recorded(dir_), fits);
+    }
+    for (const std::string& tooLong :
+         {longest + "g", longest + "g\\", longest + std::string(100, 'g')}) {
+        WriteSettings(dir_, "[TKWin]\r\nSystem Data Path=" + tooLong + "\r\n");
+        EXPECT_EQ(Recorded(dir_), dir_) << tooLong.size();
+    }
 }
 
 TEST_F(SettingsFileTest, AValueThatCanNotBeADirectoryIsNotRecorded)
@@ -92,6 +96,11 @@ TEST_F(SettingsFileTest, AValueThatCanNotBeADirectoryIsNotRecorded)
         {"..\\DATA", "@"},
         {"E:DATA", "@"},
         {"E:\\a|b", "@"},
+        {"E:\\NUL", "@"},
+        {"E:\\DATA\\com1.dat", "@"},
+        // Written by another tool: the data it names are not stranded.
+        {"E:\\DATA\\..\\OTHER", "E:\\DATA\\..\\OTHER"},
+        {"\\\\server", "@"},
         {file, "@"},
         {"\\ROOTED\\", "\\ROOTED\\"},
         {"\\\\server\\share\\", "\\\\server\\share\\"},
@@ -163,8 +172,9 @@ TEST_F(HandOffTest, MissingFileReadsAsZeroAndKeepsThePathBuffer)
 TEST_F(HandOffTest, ReadsTheFirstLineOnlyWhenItIsAWholeFullPath)
 {
     // A first line that is no path the dialog could have recorded reads as
-    // no hand-off file: result 0, the path buffer as it was.
-    const std::string longest = "C:\\" + std::string(252, 'z');  // 255 characters
+    // no hand-off file: result 0, the path buffer as it was. The longest is
+    // what the settings file can record.
+    const std::string longest = "C:\\" + std::string(163, 'z');  // 166 characters
     struct Case {
         std::string content;
         int result;
@@ -177,8 +187,11 @@ TEST_F(HandOffTest, ReadsTheFirstLineOnlyWhenItIsAWholeFullPath)
         {"\\\\server\\share\\DATA\r\n", 1, "\\\\server\\share\\DATA"},
         {longest + "\r\n", 1, longest},
         {longest, 1, longest},
+        {longest + "\\\r\n", 1, longest + "\\"},
         {longest + "z\r\n", 0, "C:\\BEFORE"},
         {longest + "z", 0, "C:\\BEFORE"},
+        {longest + "z\\\r\n", 0, "C:\\BEFORE"},
+        {"C:\\" + std::string(252, 'z') + "\r\n", 0, "C:\\BEFORE"},
         {"C:\\" + std::string(300, 'z') + "\r\n", 0, "C:\\BEFORE"},
         {"\r\n", 0, "C:\\BEFORE"},
         {std::string("C:\\DATA\0\\MORE\r\n", 15), 0, "C:\\BEFORE"},
@@ -186,6 +199,16 @@ TEST_F(HandOffTest, ReadsTheFirstLineOnlyWhenItIsAWholeFullPath)
         {"DATA\r\n", 0, "C:\\BEFORE"},
         {"C:DATA\r\n", 0, "C:\\BEFORE"},
         {"C:\\DA*TA\r\n", 0, "C:\\BEFORE"},
+        // What the dialog refuses: a device, a dot level, a share's root cut short.
+        {"C:\\NUL\r\n", 0, "C:\\BEFORE"},
+        {"C:\\DATA\\con.txt\\MORE\r\n", 0, "C:\\BEFORE"},
+        {"\\\\server\\LPT1\r\n", 0, "C:\\BEFORE"},
+        {"C:\\DATA\\..\\MORE\r\n", 0, "C:\\BEFORE"},
+        {"C:\\.\\MORE\r\n", 0, "C:\\BEFORE"},
+        {"C:\\DATA\\. .\r\n", 0, "C:\\BEFORE"},
+        {"\\\\server\r\n", 0, "C:\\BEFORE"},
+        {"\\\\server\\share\r\n", 1, "\\\\server\\share"},
+        {"C:\\nulla\\v6.2\\\r\n", 1, "C:\\nulla\\v6.2\\"},
         {"\xFF\xFE\x01\x02", 0, "C:\\BEFORE"},
     };
     for (const Case& c : cases) {

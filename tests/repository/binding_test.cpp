@@ -213,6 +213,20 @@ TEST_P(StagingTest, CopiesThroughTheLzLibrary)
 INSTANTIATE_TEST_SUITE_P(Rows, StagingTest, ::testing::ValuesIn(kStagingCases),
                          RowLabel());
 
+// The staged copy is the library's own, for the clean-up to delete: an
+// installed engine file that is read-only gives a copy that is not.
+TEST_F(BindingTest, AReadOnlyEngineFileIsStagedDeletable)
+{
+    std::string source = app_ + "\\w32mkrc.dll";
+    std::string destination = Join(data_, "w32mkrc.dll");
+    CopyFixture("engine.bin", source, false);
+    SetReadOnly(source, true);
+    EXPECT_TRUE(StageFile(app_.c_str(), data_.c_str(), "w32mkrc.dll"));
+    EXPECT_EQ(ReadFileBytes(destination), FixtureBytes("engine.bin"));
+    EXPECT_TRUE(DeleteFileA(destination.c_str()));
+    SetReadOnly(source, false);
+}
+
 TEST_F(BindingTest, CompressedEngineFileIsStagedExpanded)
 {
     InstallLibraries(app_);

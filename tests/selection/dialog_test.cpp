@@ -195,30 +195,18 @@ TEST_F(ChooseDialog, APathWithOnlyALeadingBackslashIsMadeOnTheCurrentDrive)
 
 TEST_F(ChooseDialog, OnlyTheFirst255CharactersOfALongTextCount)
 {
-    // Levels of 9 characters and a backslash: the text is cut in the middle
-    // of a level name, which is then made under its cut name.
+    // Longer than the settings file can record, it is refused at once; the
+    // message names the counted text.
     std::string typed = d;
     while (typed.size() < 300)
         typed += "\\level0123";
     typed.resize(300);
-    std::string counted = typed.substr(0, 255);
-    driver.AnswerBoxes({IDYES});
-    Run({Type(typed, IDOK), NoteHandOffThenCancel()}, true);
-    ASSERT_GE(driver.boxes.size(), 1u);
-    EXPECT_EQ(driver.boxes[0].text, CreateQuestionText(counted));
-    if (driver.boxes.size() == 1) {
-        // The platform made every level: the cut text was recorded.
-        EXPECT_TRUE(IsDirectory(counted));
-        EXPECT_FALSE(Exists(typed.substr(0, 265)));
-        EXPECT_EQ(HandOff(), counted + "\r\n");
-    } else {
-        // The platform refused a level this deep: the message names the
-        // counted text and nothing is recorded before Cancel.
-        EXPECT_EQ(driver.boxes[1].text, InvalidPathText(counted));
-        EXPECT_FALSE(handOffBeforeCancel);
-    }
+    Run({Type(typed, IDOK), NoteHandOffThenCancel()});
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text, InvalidPathText(typed.substr(0, 255)));
+    EXPECT_FALSE(handOffBeforeCancel);
+    EXPECT_FALSE(Exists(Join(d, "level0123")));
 }
-
 
 TEST_F(ChooseDialog, CancelRecordsTheRecordedPathNotTheTypedOne)
 {
@@ -378,10 +366,10 @@ TEST_F(ChooseDialog, BadInputIsRefusedOrRecordedAsTheDirectoryThatExists)
         {"an existing file", "@\\DATA\\x.dat", Outcome::kRecorded, "@\\DATA\\x.dat", kBefore},
         {"an existing file with a trailing dot", "@\\DATA\\x.dat.", Outcome::kRecorded,
          "@\\DATA\\x.dat", kBefore},
-        {"255 characters", "255", Outcome::kEither, "", ""},
-        // Only the first 255 characters count: they are asked about,
-        // created and recorded, or refused as a whole.
-        {"more than 255 characters", "300", Outcome::kEither, "", ""},
+        // Longer than the settings file can record; of a longer text only
+        // the first 255 characters count, and the message names them.
+        {"255 characters", "255", Outcome::kInvalid, "", kBefore},
+        {"more than 255 characters", "300", Outcome::kInvalid, "", kBefore},
     };
     char previous[MAX_PATH];
     GetCurrentDirectoryA(sizeof previous, previous);
@@ -455,6 +443,42 @@ TEST_F(ChooseDialog, BadInputIsRefusedOrRecordedAsTheDirectoryThatExists)
         EXPECT_FALSE(Exists("D:\\server"));
         EXPECT_FALSE(Exists("D:\\NEW"));
         EXPECT_EQ(Tree(Join(d, "cwd")), "");
+    }
+}
+
+// TKW.INI records a System Data Path with one trailing backslash in 168
+// bytes: 166 characters at most. A longer path is refused before anything
+// is made, so the data never move where TKW.INI can't name them.
+TEST_F(ChooseDialog, APathLongerThanTheSettingsFileRecordsIsRefused)
+{
+    const struct {
+        size_t length;
+        const char* tail;
+        bool recorded;
+    } rows[] = {
+        {166, "", true}, {166, "\\", true}, {167, "", false}, {167, "\\", false}, {230, "", false},
+    };
+    for (const auto& row : rows) {
+        std::string root = Join(d, "L");
+        std::string typed = Levels(root, row.length) + row.tail;
+        SCOPED_TRACE(typed.size());
+        FreshDir(root);
+        DeleteFileA(HandOffPath().c_str());
+        driver.boxes.clear();
+        if (row.recorded) {
+            driver.AnswerBoxes({IDYES});
+            Run({Type(typed, IDOK)});
+            ASSERT_EQ(driver.boxes.size(), 1u);
+            EXPECT_EQ(driver.boxes[0].text, CreateQuestionText(typed));
+            EXPECT_EQ(HandOff(), typed + "\r\n");
+            EXPECT_TRUE(IsDirectory(typed));
+        } else {
+            Run({Type(typed, IDOK), NoteHandOffThenCancel()});
+            ASSERT_EQ(driver.boxes.size(), 1u);
+            EXPECT_EQ(driver.boxes[0].text, InvalidPathText(typed));
+            EXPECT_FALSE(handOffBeforeCancel);
+            EXPECT_EQ(Tree(root), "");
+        }
     }
 }
 }  // namespace

@@ -138,6 +138,68 @@ TEST_F(TransferTest, AReplacingCopyReplacesInOneStep)
     EXPECT_EQ(DestinationAfterBatch(), "vbcode.bas");
 }
 
+// Read-only, hidden, system and archive come along with the copy, as they
+// do with the platform's own copy, whether the copy is new or replaces a
+// file, plain or expanded.
+TEST_F(TransferTest, TheCopyKeepsTheSourcesAttributesAsThePlatformsCopyDoes)
+{
+    const DWORD kReadOnly = FILE_ATTRIBUTE_READONLY, kHidden = FILE_ATTRIBUTE_HIDDEN,
+                kSystem = FILE_ATTRIBUTE_SYSTEM, kArchive = FILE_ATTRIBUTE_ARCHIVE;
+    const DWORD combinations[] = {
+        FILE_ATTRIBUTE_NORMAL, kReadOnly, kHidden, kSystem, kArchive, kReadOnly | kHidden,
+        kHidden | kSystem, kReadOnly | kArchive, kReadOnly | kHidden | kSystem | kArchive,
+    };
+    std::string source = Join(src_, "vbcode.bas");
+    std::string reference = Join(src_, "reference");
+    std::string destination = Join(dst_, "vbcode.bas");
+    for (DWORD attributes : combinations) {
+        for (bool compressed : {false, true}) {
+            for (bool replace : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "attributes " << attributes
+                                                << (compressed ? ", compressed" : "")
+                                                << (replace ? ", replacing" : ""));
+                CopyFixture("vbcode.bas", source, compressed);
+                if (replace)
+                    WriteFileBytes(destination, "older template");
+                SetFileAttributesA(source.c_str(), attributes);
+                ASSERT_TRUE(CopyFileA(source.c_str(), reference.c_str(), FALSE));
+
+                EXPECT_EQ(TransferFile(source.c_str(), destination.c_str(), replace),
+                          kTransferDone);
+                EXPECT_EQ(GetFileAttributesA(destination.c_str()),
+                          GetFileAttributesA(reference.c_str()));
+                EXPECT_EQ(ReadFileBytes(destination), FixtureBytes("vbcode.bas"));
+                for (const std::string& file : {source, reference, destination}) {
+                    SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+                    DeleteFileA(file.c_str());
+                }
+            }
+        }
+    }
+    EXPECT_EQ(DestinationAfterBatch(), "");
+}
+
+// A read-only file to be replaced is replaced exactly when the platform's
+// rename replaces one, and is otherwise kept whole.
+TEST_F(TransferTest, AReadOnlyDestinationIsReplacedAsThePlatformsRenameAllows)
+{
+    WriteFileBytes(Join(src_, "probe"), "new");
+    WriteFileBytes(Join(dst_, "probe"), "old");
+    SetReadOnly(Join(dst_, "probe"), true);
+    bool platformReplaces = MoveFileExA(Join(src_, "probe").c_str(), Join(dst_, "probe").c_str(),
+                                        MOVEFILE_REPLACE_EXISTING) != FALSE;
+    RemoveTree(Join(dst_, "probe"));
+
+    WriteFileBytes(Join(src_, "vbcode.bas"), "new template");
+    WriteFileBytes(Join(dst_, "vbcode.bas"), "old template");
+    SetReadOnly(Join(dst_, "vbcode.bas"), true);
+    EXPECT_EQ(Transfer("vbcode.bas", true), platformReplaces ? kTransferDone : kTransferFailed);
+    EXPECT_EQ(ReadFileBytes(Join(dst_, "vbcode.bas")),
+              platformReplaces ? "new template" : "old template");
+    SetReadOnly(Join(dst_, "vbcode.bas"), false);
+    EXPECT_EQ(DestinationAfterBatch(), "vbcode.bas");
+}
+
 TEST_F(TransferTest, MissingSourceIsNothingToCopy)
 {
     EXPECT_EQ(Transfer("reports.tbl", false), kTransferSkipped);

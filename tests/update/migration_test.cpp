@@ -320,10 +320,11 @@ TEST_F(MigrationTest, UnreadableSourceIsAFailedCopyAndStays)
 
 TEST_F(MigrationTest, DestinationTooLongToNameKeepsTheSource)
 {
-    // 250 characters of chosen path: "\reports.tbl" no longer fits 255.
+    // 250 characters of chosen path: "\reports.tbl" no longer fits 255. (A
+    // hand-off file never names a path this long: it is in the path buffer.)
     std::string deep = "D:\\" + std::string(247, 'p');
     ASSERT_EQ(deep.size(), 250u);
-    ASSERT_EQ(WriteHandOff(deep.c_str()), 1);
+    lstrcpyA(g_pathBuffer, deep.c_str());
     WriteFileBytes(Join(install_, "reports.tbl"), "install:reports.tbl");
     WindowDriver driver;
     EXPECT_EQ(Migrate(install_, kUpdateMode), 0);

@@ -1,6 +1,9 @@
 // The settings file's three keys and the scratch directory, on real files.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "module/module_state.h"
 #include "paths/paths.h"
 #include "support/test_support.h"
@@ -147,8 +150,9 @@ TEST_F(SettingsTest, InstallationDirectoryAtTheSettingsPathLimit)
     EXPECT_EQ(ListDir(tooLong), "");
 }
 
-// The "System Data Path" value is built in 168 bytes too; a longer path is
-// not written cut, while the 256-byte "Transient Data Path" still is.
+// The "System Data Path" value is built in 168 bytes too. A longer path
+// never comes from the hand-off file; held in the path buffer, it is not
+// written cut, while the 256-byte "Transient Data Path" still is.
 TEST_F(SettingsTest, SystemDataPathTooLongForItsValueIsNotWritten)
 {
     MakeDirs(c_ + "\\App");
@@ -160,10 +164,233 @@ TEST_F(SettingsTest, SystemDataPathTooLongForItsValueIsNotWritten)
     WriteSettingsFile((c_ + "\\App\\").c_str(), 1);
     EXPECT_EQ(Setting(ini, "System Data Path"), fits + "\\");
 
-    ASSERT_EQ(WriteHandOff(tooLong.c_str()), 1);
+    DeleteFileA(HandOffPath().c_str());
+    lstrcpyA(g_pathBuffer, tooLong.c_str());
     WriteSettingsFile((c_ + "\\App\\").c_str(), 1);
     EXPECT_EQ(Setting(ini, "System Data Path"), fits + "\\") << "kept, never cut";
     EXPECT_EQ(Setting(ini, "Transient Data Path"), tooLong + "\\trans\\");
+}
+
+// --- TKW.INI replaced whole or not at all ----------------------------------
+
+// The copy that the new settings are written into, beside TKW.INI.
+const char kSettingsCopy[] = "~TKW.INI.new";
+
+const char kEarlierSettings[] =
+    "[TKWin]\r\nDefault Data Path=E:\\OLD\\DATA\\<ROOT>\r\nSystem Data Path=E:\\OLD\\\r\n"
+    "Transient Data Path=E:\\OLD\\trans\\\r\n[Other]\r\nKey=kept\r\n";
+
+// kEarlierSettings after an update that moved the data to D:\unit_update\Data.
+const char kUpdatedSettings[] =
+    "[TKWin]\r\nDefault Data Path=E:\\OLD\\DATA\\<ROOT>\r\n"
+    "System Data Path=D:\\unit_update\\Data\\\r\n"
+    "Transient Data Path=D:\\unit_update\\Data\\trans\\\r\n[Other]\r\nKey=kept\r\n";
+
+// A fresh settings file of C:\unit_update\App after the same update.
+const char kFreshSettings[] =
+    "[TKWin]\r\nDefault Data Path=C:\\UNIT_UPDATE\\APP\\DATA\\<ROOT>\r\n"
+    "System Data Path=D:\\unit_update\\Data\\\r\n"
+    "Transient Data Path=D:\\unit_update\\Data\\trans\\\r\n";
+
+class SettingsFileReplaced : public SettingsTest {
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        app_ = c_ + "\\App";
+        ini_ = app_ + "\\TKW.INI";
+        copy_ = Join(app_, kSettingsCopy);
+        MakeDirs(app_);
+        ASSERT_EQ(WriteHandOff((d_ + "\\Data").c_str()), 1);
+    }
+    void Update() { EXPECT_EQ(WriteSettingsFile((app_ + "\\").c_str(), 1), 1); }
+
+    std::string app_, ini_, copy_;
+};
+
+struct InTheWayCase {
+    const char* label;
+    bool existing;        // a TKW.INI with kEarlierSettings is there
+    const char* inTheWay; // "dir": a folder under the copy's name; "copy": a
+                          // file there in use; "ini": TKW.INI open in the product
+};
+
+class SettingsInTheWay : public SettingsFileReplaced,
+                         public ::testing::WithParamInterface<InTheWayCase> {};
+
+// Whatever stops the copy being written or taking TKW.INI's place, TKW.INI
+// stays as it was, byte for byte (or absent), and nothing is left beside it.
+TEST_P(SettingsInTheWay, LeavesTheSettingsFileAsItWas)
+{
+    const InTheWayCase& row = GetParam();
+    if (row.existing)
+        WriteFileBytes(ini_, kEarlierSettings);
+    std::string what = row.inTheWay;
+    if (what == "dir")
+        MakeDirs(copy_);
+    if (what == "copy")
+        WriteFileBytes(copy_, "someone's");
+    std::string before = ListDir(app_);
+    {
+        std::unique_ptr<LockedFile> copyInUse(what == "copy" ? new LockedFile(copy_) : NULL);
+        // Read by the running product, which lets others read it too.
+        HANDLE product = what == "ini" ? CreateFileA(ini_.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                     NULL, OPEN_EXISTING, 0, NULL)
+                                       : INVALID_HANDLE_VALUE;
+        Update();
+        if (product != INVALID_HANDLE_VALUE)
+            CloseHandle(product);
+    }
+    if (row.existing)
+        EXPECT_EQ(ReadFileBytes(ini_), kEarlierSettings);
+    else
+        EXPECT_FALSE(Exists(ini_));
+    EXPECT_EQ(ListDir(app_), before);
+    RemoveTree(copy_);
+}
+
+const InTheWayCase kInTheWayCases[] = {
+    {"a folder named like the copy", true, "dir"},
+    {"a folder named like the copy, no settings file yet", false, "dir"},
+    {"a file named like the copy in use", true, "copy"},
+    {"a file named like the copy in use, no settings file yet", false, "copy"},
+    {"the settings file open in the product", true, "ini"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SettingsInTheWay, ::testing::ValuesIn(kInTheWayCases),
+                         RowLabel());
+
+TEST_F(SettingsFileReplaced, ACopyLeftByAKilledRunIsNeverTakenForTheSettings)
+{
+    for (bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "settings file there" : "no settings file yet");
+        FreshDir(app_);
+        if (existing)
+            WriteFileBytes(ini_, kEarlierSettings);
+        // Cut in the middle of a key, read-only as a copy of a read-only
+        // settings file would be.
+        WriteFileBytes(copy_, "[TKWin]\r\nDefault Data Path=X:\\LEFT\\<ROOT>\r\nSystem Data Pa");
+        SetReadOnly(copy_, true);
+        Update();
+        EXPECT_EQ(ReadFileBytes(ini_), existing ? kUpdatedSettings : kFreshSettings);
+        EXPECT_EQ(ListDir(app_), "tkw.ini");
+    }
+}
+
+TEST_F(SettingsFileReplaced, TheSettingsFileKeepsItsAttributes)
+{
+    WriteFileBytes(ini_, kEarlierSettings);
+    SetFileAttributesA(ini_.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+    Update();
+    EXPECT_EQ(ReadFileBytes(ini_), kUpdatedSettings);
+    EXPECT_EQ(GetFileAttributesA(ini_.c_str()) & FILE_ATTRIBUTE_HIDDEN,
+              (DWORD)FILE_ATTRIBUTE_HIDDEN);
+    SetFileAttributesA(ini_.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+void CountMatch(const char*, const char* name, void* context)
+{
+    ((std::vector<std::string>*)context)->push_back(name);
+}
+
+// The copy never travels with the data files: the directory search for
+// their groups, which also matches generated 8.3 names, passes it over.
+TEST_F(SettingsFileReplaced, TheCopyIsNoDataFile)
+{
+    WriteFileBytes(copy_, kEarlierSettings);
+    WriteFileBytes(Join(app_, "TKWUSER.INI"), "the person's");
+    std::vector<std::string> matches;
+    for (const char* pattern : {kUserIniPattern, kDataFilePattern})
+        ForEachMatchingFile(app_.c_str(), pattern, CountMatch, &matches);
+    EXPECT_EQ(matches, std::vector<std::string>{"TKWUSER.INI"});
+}
+
+TEST_F(SettingsFileReplaced, RecordSystemDataPathChangesThatKeyOnly)
+{
+    std::string installDir = app_ + "\\";
+    WriteFileBytes(ini_, kEarlierSettings);
+    EXPECT_TRUE(RecordSystemDataPath(installDir.c_str(), (d_ + "\\Data").c_str()));
+    std::string recorded = kEarlierSettings;
+    recorded.replace(recorded.find("E:\\OLD\\\r\n"), 7, d_ + "\\Data\\");
+    EXPECT_EQ(ReadFileBytes(ini_), recorded);
+    EXPECT_TRUE(RecordSystemDataPath(installDir.c_str(), "D:\\"));
+    EXPECT_EQ(Setting(ini_, "System Data Path"), "D:\\");
+    EXPECT_EQ(ListDir(app_), "tkw.ini");
+
+    // Refused, and the settings file as it was: a path the value can't
+    // hold, a copy that can't be written.
+    std::string before = ReadFileBytes(ini_);
+    EXPECT_FALSE(RecordSystemDataPath(installDir.c_str(), DirOfLength(d_, 167).c_str()));
+    MakeDirs(copy_);
+    EXPECT_FALSE(RecordSystemDataPath(installDir.c_str(), (d_ + "\\Data").c_str()));
+    RemoveTree(copy_);
+    EXPECT_EQ(ReadFileBytes(ini_), before);
+
+    // No settings file: none is made with this one key, which would cost the
+    // new one its "Default Data Path".
+    DeleteFileA(ini_.c_str());
+    EXPECT_FALSE(RecordSystemDataPath(installDir.c_str(), (d_ + "\\Data").c_str()));
+    EXPECT_EQ(ListDir(app_), "");
+}
+
+// The settings writer as a setup killed at any moment would run it: over
+// and over, alternating between two System Data Paths, until it is ended.
+// Run by the test below as a process of its own.
+TEST(SettingsWriterProcess, DISABLED_WritesUntilKilled)
+{
+    char installDir[MAX_PATH];
+    ASSERT_NE(GetEnvironmentVariableA("INST32_SETTINGS_WRITER", installDir, sizeof installDir), 0u);
+    HANDLE running = OpenEventA(EVENT_MODIFY_STATE, FALSE, "inst32_settings_writer");
+    ASSERT_NE(running, (HANDLE)NULL);
+    for (int i = 0;; ++i) {
+        WriteHandOff(i % 2 ? "D:\\unit_update\\Data" : "D:\\unit_update\\Other\\Data");
+        WriteSettingsFile(installDir, 1);
+        if (i == 1)
+            SetEvent(running);
+    }
+}
+
+// Ended at whatever moment, the writer leaves TKW.INI as one of the two
+// whole files it writes, never a mix of them or a cut one; the next write
+// removes whatever the killed one left beside it.
+TEST_F(SettingsFileReplaced, AKilledWriteLeavesTheOldOrTheNewFileWhole)
+{
+    std::string wholes[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(WriteHandOff(i ? "D:\\unit_update\\Data" : "D:\\unit_update\\Other\\Data"), 1);
+        Update();
+        wholes[i] = ReadFileBytes(ini_);
+    }
+    char program[MAX_PATH];
+    GetModuleFileNameA(NULL, program, sizeof program);
+    std::string command = std::string("\"") + program +
+                          "\" --gtest_also_run_disabled_tests"
+                          " --gtest_filter=SettingsWriterProcess.DISABLED_WritesUntilKilled";
+    SetEnvironmentVariableA("INST32_SETTINGS_WRITER", (app_ + "\\").c_str());
+    HANDLE running = CreateEventA(NULL, TRUE, FALSE, "inst32_settings_writer");
+    for (int kill = 0; kill < 12; ++kill) {
+        SCOPED_TRACE(kill);
+        ResetEvent(running);
+        STARTUPINFOA startup = {sizeof startup};
+        PROCESS_INFORMATION process;
+        ASSERT_TRUE(CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup,
+                                   &process));
+        // The moment of the kill moves on a little each time.
+        if (WaitForSingleObject(running, 60000) == WAIT_OBJECT_0)
+            Sleep(kill % 4);
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        std::string left = ReadFileBytes(ini_);
+        EXPECT_TRUE(left == wholes[0] || left == wholes[1]) << left;
+    }
+    CloseHandle(running);
+    SetEnvironmentVariableA("INST32_SETTINGS_WRITER", NULL);
+    ASSERT_EQ(WriteHandOff("D:\\unit_update\\Data"), 1);
+    Update();
+    EXPECT_EQ(ReadFileBytes(ini_), wholes[1]);
+    EXPECT_EQ(ListDir(app_), "tkw.ini");
 }
 
 TEST_F(SettingsTest, ScratchDirectoryIsCreatedInTheSystemDataPath)
@@ -202,17 +429,20 @@ TEST_F(SettingsTest, ScratchDirectoryFailuresAreSilent)
     EXPECT_EQ(CreateScratchDirectory("trans"), 1);
     EXPECT_FALSE(Exists(d_ + "\\Missing"));
 
-    // A path that does not fit 168 bytes is not created under a cut name.
-    std::string tooLong = DirOfLength(d_, 162);  // + "\\trans" = 168 characters
+    // The longest path the settings file can record gets its scratch
+    // directory; one whose scratch directory can't be named gets none under
+    // a cut name.
+    std::string longest = DirOfLength(d_, 166);
+    MakeDirs(longest);
+    ASSERT_EQ(WriteHandOff((longest + "\\").c_str()), 1);
+    EXPECT_EQ(CreateScratchDirectory("trans"), 1);
+    EXPECT_EQ(ListDir(longest), "trans\\");
+    std::string tooLong = DirOfLength(d_ + "\\t", 250);  // + "\\trans" = 256 characters
     MakeDirs(tooLong);
-    ASSERT_EQ(WriteHandOff(tooLong.c_str()), 1);
+    DeleteFileA(HandOffPath().c_str());
+    lstrcpyA(g_pathBuffer, tooLong.c_str());
     EXPECT_EQ(CreateScratchDirectory("trans"), 1);
     EXPECT_EQ(ListDir(tooLong), "");
-    std::string fits = DirOfLength(d_ + "\\f", 161);
-    MakeDirs(fits);
-    ASSERT_EQ(WriteHandOff(fits.c_str()), 1);
-    EXPECT_EQ(CreateScratchDirectory("trans"), 1);
-    EXPECT_EQ(ListDir(fits), "trans\\");
 }
 
 // Under code page 932: directories whose last character has the trail byte
