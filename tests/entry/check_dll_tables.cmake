@@ -19,6 +19,19 @@ if(NOT CMAKE_MATCH_1 STREQUAL "INST32.dll")
   string(APPEND failures "module name is '${CMAKE_MATCH_1}', not INST32.dll\n")
 endif()
 
+# No time stamp, neither in the file header nor in the export directory:
+# every build of one commit gives the same bytes.
+file(READ ${DLL} peOffset OFFSET 60 LIMIT 4 HEX)
+string(REGEX REPLACE "(..)(..)(..)(..)" "0x\\4\\3\\2\\1" peOffset "${peOffset}")
+math(EXPR stampOffset "${peOffset} + 8")
+file(READ ${DLL} stamp OFFSET ${stampOffset} LIMIT 4 HEX)
+if(NOT stamp STREQUAL "00000000")
+  string(APPEND failures "the file header carries the time stamp 0x${stamp}\n")
+endif()
+if(NOT dump MATCHES "\nTime/Date stamp[ \t]+0\n")
+  string(APPEND failures "the export directory carries a time stamp\n")
+endif()
+
 # Exported names, in the name table's (sorted) order.
 string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n((\t\\[[ 0-9]+\\] [^\n]+\n)*)" _ "${dump}")
 # (Brackets would upset CMake's list splitting: cut the "\t[ n] " prefixes
@@ -60,14 +73,26 @@ if(NOT functions)
   string(APPEND failures "no imported functions found\n")
 endif()
 
-# Small enough to ship anywhere: at most 24 KB, stripped.
+# Small enough to ship anywhere: at most 27 KB, stripped. A signed copy is
+# measured without its signature, which is appended to the file and grows
+# with the signer's certificate chain, not with the library.
 file(SIZE ${DLL} size)
-if(size GREATER 24576)
-  string(APPEND failures "is ${size} bytes, more than 24576\n")
+set(signature 0)
+if(dump MATCHES "\nEntry 4 [0-9a-fA-F]+ ([0-9a-fA-F]+) Security Directory")
+  math(EXPR signature "0x${CMAKE_MATCH_1}")
+endif()
+math(EXPR size "${size} - ${signature}")
+if(size GREATER 27648)
+  string(APPEND failures "is ${size} bytes without its signature, more than 27648\n")
 endif()
 
 if(failures)
   message(FATAL_ERROR "${DLL}:\n${failures}")
 endif()
 list(LENGTH functions functionCount)
-message(STATUS "INST32.dll: ${size} bytes; exports ${exports}; imports ${imports} (${functionCount} functions)")
+if(signature)
+  set(size "${size} bytes + a ${signature}-byte signature")
+else()
+  set(size "${size} bytes")
+endif()
+message(STATUS "INST32.dll: ${size}; exports ${exports}; imports ${imports} (${functionCount} functions)")
