@@ -2,6 +2,7 @@
 // Windows directory and the System Data Path, and its templates to the
 // System Data Path.
 #include "module/module_state.h"
+#include "module/setup_log.h"
 #include "paths/paths.h"
 #include "transfer/transfer.h"
 #include "update/update.h"
@@ -22,6 +23,8 @@ const int kTemplateFileCount = sizeof kTemplateFiles / sizeof kTemplateFiles[0];
 const char kDataFilePattern[] = "#blp*.*";
 const char kUserIniPattern[] = "TKW*.INI";
 static const char kSqlDialectTable[] = "sqldial.tbl";
+// How the recorded and the chosen path compare, as logged.
+static const char kComparisons[][10] = {"different", "the same"};
 
 // Where the data of an installation that keeps them in its own directory
 // wait while the host copies over them: a directory of the library's own in
@@ -166,6 +169,7 @@ static int ParkDataFiles(const char* installDir)
     if (!ParkingDirectory(installDir, parking) || !CopyString(src, sizeof src, installDir))
         return 0;
     CreateDirectoryA(parking, NULL);
+    LogLine("parking the data files in %s", parking);
     return MoveDataFilesWith(src, parking, installDir, kBothStay);
 }
 
@@ -180,6 +184,7 @@ static int RestoreParkedDataFiles(const char* installDir)
         return 0;
     if (!PathExists(parking))
         return 1;  // nothing parked: nothing to bring back
+    LogLine("restoring the data files parked in %s", parking);
     int result = MoveDataFiles(parking, dst, installDir);
     RemoveDirectoryA(parking);
     return result;
@@ -210,6 +215,8 @@ int MigrateDataFiles(char* installDir, int mode)
     // letter, "\." levels): what the file system says decides.
     bool recordedIsInstallDir = SameDirectory(recorded, installDir);
     bool chosenIsInstallDir = SameDirectory(chosen, installDir);
+    LogLine("System Data Path recorded %s, chosen %s: %s", recorded, chosen,
+            kComparisons[SameDirectory(recorded, chosen)]);
     bool keepsItsOwnData = existing && recordedIsInstallDir && chosenIsInstallDir;
     char src[kPathSize];
     char dst[kPathSize];

@@ -1,6 +1,7 @@
 // The scratch directory in the System Data Path and the three data
 // directories recorded in the installation's settings file.
 #include "module/module_state.h"
+#include "module/setup_log.h"
 #include "paths/paths.h"
 #include "update/update.h"
 
@@ -37,6 +38,7 @@ static bool TrimmedWith(char* out, int size, const char* dir, const char* tail1,
 static void WriteSetting(const char* ini, const char* key, const char* value)
 {
     WritePrivateProfileStringA(kSettingsSection, key, value, ini);
+    LogLine("%s: %s=%s", ini, key, value);
 }
 
 int WriteSettingsFile(const char* installDir, int moved)
