@@ -64,6 +64,7 @@ static int DeleteStagedFiles()
         result = JoinPath(staged, sizeof staged, windowsDir, kStagedEngineFiles[i])
                      ? OpenFile(staged, &info, OF_DELETE)
                      : HFILE_ERROR;
+        LogLine("staged %s deleted: %d", kStagedEngineFiles[i], result != HFILE_ERROR);
     }
     return result;
 }
