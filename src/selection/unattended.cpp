@@ -28,8 +28,12 @@ bool AnswerUnattended(const char* installDir)
         chosen = NULL;
     }
     LogLine(kAnswerLines[chosen != NULL], answer, chosen);
-    if (chosen == NULL)
+    if (chosen == NULL) {
+        // Should the host go on all the same, UpdateAppInfo finds no chosen
+        // path either and leaves the data where they are.
+        g_pathBuffer[0] = '\0';
         return false;
+    }
     WriteHandOff(chosen);
     return true;
 }

@@ -236,6 +236,30 @@ TEST(UnattendedAnswer, NotGivenTheQuestionIsAskedAsAlwaysAndLogged)
     }
 }
 
+TEST(UnattendedAnswer, ARefusedAnswerMovesNothingEvenIfTheHostGoesOn)
+{
+    // The installation keeps its data in D:\e2e\TkData; the host ignores the
+    // refusal, copies and calls UpdateAppInfo all the same.
+    Workstation w;
+    MakeDirs(w.install);
+    WriteFileBytes(Join(w.install, "TKW.INI"), "[TKWin]\r\nSystem Data Path=" + w.data + "\\\r\n");
+    MakeDirs(w.data);
+    for (const char* name : {"reports.tbl", "tkmaster.dat"})
+        WriteFileBytes(Join(w.data, name), name);
+    std::string data = Tree(w.data);
+    ScopedEnvironment given(kAnswerVariable, "relative\\path");
+    Host host;
+    ASSERT_TRUE(host.loaded());
+    NoWindowAllowed noWindow;
+    std::string dir = w.install;
+    EXPECT_EQ(host.GetSysDataPath(dir), 2);
+    HostCopy(w.image, w.install);
+    host.UpdateAppInfo(dir);
+    EXPECT_EQ(Tree(w.data), data);
+    EXPECT_EQ(ReadFileBytes(Join(w.data, "tkmaster.dat")), "tkmaster.dat");
+    EXPECT_FALSE(Exists(Join(w.install, "tkmaster.dat")));
+}
+
 TEST(UnattendedAnswer, TheGuardFailsATestThatMeetsAWindow)
 {
     // Without an answer the question is asked: the guard must notice.
