@@ -1,6 +1,7 @@
 // The two entry exports: the order in which each runs its steps.
 #include "entry/exports.h"
 #include "module/module_state.h"
+#include "module/setup_log.h"
 #include "module/setup_session.h"
 #include "paths/paths.h"
 #include "repository/repository.h"
@@ -32,6 +33,7 @@ static void KeepRecordedChoice(HWND owner, const char* installDir)
 // copy's way.
 CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
 {
+    BeginCall(kGetSysDataPathCall, installDir);
     if (!BeginSetup()) {
         RefuseSecondSetup(owner);
         return kAnotherSetupRunning;
@@ -46,7 +48,11 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
     // stopped half-way: what was parked comes back before anything else.
     RestoreParkedDataFiles(installDir);
     INT_PTR dialogResult = 0;
-    if (AskForSysDataPath(owner, installDir)) {
+    if (IsUnattended()) {
+        // A refused answer: nothing is created, recorded or moved.
+        if (!AnswerUnattended(installDir))
+            return 2;
+    } else if (AskForSysDataPath(owner, installDir)) {
         // The dialog records the choice itself, on OK and on Cancel.
         dialogResult = DialogBoxParamA(g_module, MAKEINTRESOURCEA(IDD_CHOOSE_SYSDATAPATH), owner,
                                        (DLGPROC)SysDlgProc, (LPARAM)installDir);
@@ -54,8 +60,11 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
         RecordedSystemDataPath(installDir, g_pathBuffer);
         WriteHandOff(g_pathBuffer);
     }
-    if (HandOffFailed())
+    // Unattended, a choice that could not be recorded is a refused answer.
+    if (HandOffFailed()) {
         KeepRecordedChoice(owner, installDir);
+        dialogResult = IsUnattended() ? 2 : dialogResult;
+    }
     BackupSqlDialectTable(installDir);
     MigrateDataFiles(installDir, kSelectionMode);
     // The dialog always ends with 0; -1 means it could not be created.
@@ -64,9 +73,11 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
 
 // The update sequence: after the host has copied the product's files into the
 // installation directory. No step's failure stops the ones after it, and the
-// host is always told that the update is done.
+// host is told that the update is done, except in an unattended run that
+// left a file behind: no one was there to read message 213.
 CHAR WINAPI UpdateAppInfo(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
 {
+    BeginCall(kUpdateAppInfoCall, installDir);
     if (!BeginSetup()) {
         RefuseSecondSetup(owner);
         return kAnotherSetupRunning;
@@ -93,5 +104,5 @@ CHAR WINAPI UpdateAppInfo(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
     // trailing backslash off the host's string again.
     FinishInstallation(installDir);
     EndSetup();
-    return 1;
+    return IsUnattended() && g_copyFailed ? 2 : 1;
 }

@@ -1,6 +1,7 @@
 // Recording the product's sample projects in the project database of the
 // System Data Path, through the bound repository library.
 #include "module/module_state.h"
+#include "module/setup_log.h"
 #include "paths/paths.h"
 #include "repository/repository.h"
 
@@ -45,7 +46,8 @@ static void RecordProject(void* projectFile, const char* name, const char* proje
     record[kRecordStateCharOffset] = '0';
     record[kRecordResetByteOffset] = 0;
     if (result != 0)
-        g_KXProjectRecOp(projectFile, code, record);
+        result = g_KXProjectRecOp(projectFile, code, record);
+    LogLine("project %s at %s registered: %d", name, projectDir, result != 0);
 }
 
 void RegisterSampleProject(const char* installDir, const char* name, const char* subdirectory)
@@ -72,8 +74,10 @@ int RegisterSampleProjects(const char* installDir)
     ReadHandOff();
     if (g_pathBuffer[0] == '\0')
         return 0;
-    if (!InitKXDLL(installDir))
+    if (!InitKXDLL(installDir)) {
+        LogLine("no repository library: no project registered");
         return 0;
+    }
     RegisterSampleProject(installDir, kLibProject, kLibSubdirectory);
     RegisterSampleProject(installDir, kTestProject, kTestSubdirectory);
     ExitKXDLL();

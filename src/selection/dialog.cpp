@@ -2,6 +2,7 @@
 // for a directory; a missing one is created, with every missing level, on
 // request. OK and Cancel each record a path in the hand-off file and close.
 #include "module/module_state.h"
+#include "module/setup_log.h"
 #include "paths/path_checks.h"
 #include "paths/paths.h"
 #include "resources/resource_ids.h"
@@ -25,12 +26,13 @@ static bool DirectoryMessage(char* text, const char* path, const char* tail)
 }
 
 // Answer of a box about `path` owned by `owner`; 0 when it can't be shown.
+// An answer given beforehand is the person's Yes, and nothing is shown.
 static int AskAboutDirectory(HWND owner, const char* path, const char* tail, UINT style)
 {
     char text[kMessageSize];
     if (!DirectoryMessage(text, path, tail))
         return 0;
-    return MessageBoxA(owner, text, kSetupCaption, style);
+    return IsUnattended() ? IDYES : MessageBoxA(owner, text, kSetupCaption, style);
 }
 
 static void ShowInvalidPath(HWND owner, const char* path)
@@ -253,6 +255,15 @@ static void InitDialog(HWND dialog, const char* installDir)
     FocusPathEdit(dialog);
 }
 
+bool CheckTypedPath(HWND owner, const char* typed, char* path)
+{
+    if (!CleanTypedPath(typed, path)) {
+        ShowInvalidPath(owner, typed);
+        return false;
+    }
+    return PathExists(path) || ConfirmCreateDirectory(owner, path);
+}
+
 // OK: the typed path is recorded once it exists, being created on request,
 // in the form in which it exists.
 static void AcceptTypedPath(HWND dialog)
@@ -262,12 +273,7 @@ static void AcceptTypedPath(HWND dialog)
     char text[kPathSize];
     TypedPath(dialog, text);
     char path[kPathSize];
-    if (!CleanTypedPath(text, path)) {
-        ShowInvalidPath(dialog, text);
-        FocusPathEdit(dialog);
-        return;
-    }
-    if (!PathExists(path) && !ConfirmCreateDirectory(dialog, path)) {
+    if (!CheckTypedPath(dialog, text, path)) {
         FocusPathEdit(dialog);
         return;
     }

@@ -1,6 +1,7 @@
 // The question that opens the choice of a System Data Path, and the backup of
 // the SQL dialect table that the choice is followed by.
 #include "module/module_state.h"
+#include "module/setup_log.h"
 #include "paths/paths.h"
 #include "selection/selection.h"
 
@@ -15,6 +16,9 @@ static const char kExistingQuestionHead[] =
 static const char kExistingQuestionTail[] =
     "' as the System Data Path.  The System Data Path is used to store files that can be "
     "modified.\n\nDo you wish to change the System Data Path ?";
+
+// Texts, not pointers: the DLL carries no relocation for them.
+static const char kAnswerLines[][24] = {"question answered No", "question answered Yes"};
 
 static const char kSqlDialectTable[] = "sqldial.tbl";
 static const char kSqlDialectBackup[] = "sqldial.v62";
@@ -44,7 +48,9 @@ bool AskForSysDataPath(HWND owner, const char* installDir)
         if (!ExistingInstallationQuestion(installDir, text))
             return false;
     }
-    return MessageBoxA(owner, text, kSetupCaption, style) == IDYES;
+    bool yes = MessageBoxA(owner, text, kSetupCaption, style) == IDYES;
+    LogLine(kAnswerLines[yes]);
+    return yes;
 }
 
 void BackupSqlDialectTable(const char* installDir)
@@ -71,20 +77,26 @@ void BackupSqlDialectTable(const char* installDir)
     MoveFileExA(table, backup, MOVEFILE_REPLACE_EXISTING);
 }
 
+// A box for the person, or with no one at the keyboard a line in the log.
+static void Tell(HWND owner, const char* text, UINT icon)
+{
+    LogLine("%s", text);
+    if (!IsUnattended())
+        MessageBoxA(owner, text, kSetupCaption, MB_OK | icon);
+}
+
 void RefuseSecondSetup(HWND owner)
 {
-    MessageBoxA(owner,
-                "Another Tarnwick setup is running.  Finish that setup, then run this one "
-                "again.",
-                kSetupCaption, MB_OK | MB_ICONSTOP);
+    Tell(owner,
+         "Another Tarnwick setup is running.  Finish that setup, then run this one again.",
+         MB_ICONSTOP);
 }
 
 void TellUnrecordedChoice(HWND owner)
 {
-    MessageBoxA(owner,
-                "Setup could not record the System Data Path in the file installr.tmp of your "
-                "temporary folder: another program is using that file.  Your data stay where "
-                "they are.\n\nClose that program, then run Setup again to change the System "
-                "Data Path.",
-                kSetupCaption, MB_OK | MB_ICONEXCLAMATION);
+    Tell(owner,
+         "Setup could not record the System Data Path in the file installr.tmp of your "
+         "temporary folder: another program is using that file.  Your data stay where they "
+         "are.\n\nClose that program, then run Setup again to change the System Data Path.",
+         MB_ICONEXCLAMATION);
 }

@@ -21,6 +21,16 @@ void TellUnrecordedChoice(HWND owner);
 
 bool ConfirmCreateDirectory(HWND owner, const char* path);
 int CreateDirectoryPath(const char* path);
+// The checks a typed System Data Path goes through, the dialog's and the
+// unattended answer's alike: `path` (kPathSize bytes) receives the directory
+// as it is to be recorded. True once it exists, made with every missing level
+// on the person's Yes; false, with the invalid-path message, for a text that
+// can't name a directory, and when the person says No or the creation fails.
+bool CheckTypedPath(HWND owner, const char* typed, char* path);
+// GetSysDataPath with its answer given beforehand: the path checked, created
+// and recorded as the dialog would, or the keep word taken as No. False when
+// the path is refused: nothing is created or recorded.
+bool AnswerUnattended(const char* installDir);
 
 // `folder` is a kPathSize buffer: the starting folder, then the outcome.
 void BrowseForDirectory(HWND owner, char* folder, const char* title);

@@ -3,6 +3,7 @@
 #include "transfer/transfer.h"
 
 #include "module/module_state.h"
+#include "module/setup_log.h"
 #include "paths/paths.h"
 
 // The temporary folder inside a destination directory, and the one file in
@@ -65,8 +66,10 @@ static bool IsCompressed(DWORD have)
 }
 
 // The expansion's state: input read into the first half of s_buffer,
-// output gathered in the second half, the LZSS window beside them.
-static struct {
+// output gathered in the second half, the LZSS window beside them. It lives
+// on the stack and is handed on: the DLL then needs no relocation for each
+// use of a field.
+struct Expansion {
     HANDLE from;
     HANDLE to;
     DWORD inPosition;
@@ -74,35 +77,35 @@ static struct {
     DWORD outLength;
     DWORD total;
     bool failed;
-} s_lz;
+};
 static BYTE s_window[kWindowSize];
 
 // The next input byte, or -1 at the end of the stream or on a read error.
-static int NextByte()
+static int NextByte(Expansion* lz)
 {
-    if (s_lz.inPosition == s_lz.inLength) {
+    if (lz->inPosition == lz->inLength) {
         DWORD got = 0;
-        if (!ReadFile(s_lz.from, s_buffer, kHalfBuffer, &got, NULL)) {
-            s_lz.failed = true;
+        if (!ReadFile(lz->from, s_buffer, kHalfBuffer, &got, NULL)) {
+            lz->failed = true;
             return -1;
         }
         if (got == 0)
             return -1;
-        s_lz.inPosition = 0;
-        s_lz.inLength = got;
+        lz->inPosition = 0;
+        lz->inLength = got;
     }
-    return s_buffer[s_lz.inPosition++];
+    return s_buffer[lz->inPosition++];
 }
 
-static void Put(BYTE byte)
+static void Put(Expansion* lz, BYTE byte)
 {
     BYTE* out = s_buffer + kHalfBuffer;
-    out[s_lz.outLength++] = byte;
-    ++s_lz.total;
-    if (s_lz.outLength == kHalfBuffer) {
-        if (!WriteAll(s_lz.to, out, s_lz.outLength))
-            s_lz.failed = true;
-        s_lz.outLength = 0;
+    out[lz->outLength++] = byte;
+    ++lz->total;
+    if (lz->outLength == kHalfBuffer) {
+        if (!WriteAll(lz->to, out, lz->outLength))
+            lz->failed = true;
+        lz->outLength = 0;
     }
 }
 
@@ -111,6 +114,9 @@ static void Put(BYTE byte)
 // cut or damaged one is a failed copy, however much of it decoded.
 static bool Expand(HANDLE from, HANDLE to, DWORD have)
 {
+    // A stream that does not expand as its header says fails with this; a
+    // read or write that fails sets its own error.
+    SetLastError(ERROR_INVALID_DATA);
     if (s_buffer[8] != 'A')
         return false;  // the only compression mode there is
     DWORD expected = s_buffer[10] | (s_buffer[11] << 8) | (s_buffer[12] << 16) |
@@ -125,30 +131,24 @@ static bool Expand(HANDLE from, HANDLE to, DWORD have)
     }
     for (DWORD i = 0; i < kept; ++i)
         s_buffer[i] = s_buffer[kSzddHeaderSize + i];
-    s_lz.from = from;
-    s_lz.to = to;
-    s_lz.inPosition = 0;
-    s_lz.inLength = kept;
-    s_lz.outLength = 0;
-    s_lz.total = 0;
-    s_lz.failed = false;
+    Expansion lz = {from, to, 0, kept, 0, 0, false};
     for (int i = 0; i < kWindowSize; ++i)
         s_window[i] = ' ';
     int position = kWindowSize - 16;
     // Each flag byte announces eight items: a set bit a literal byte, a
     // clear one a (position, length) reference into the window.
-    for (int flags = NextByte(); flags >= 0 && !s_lz.failed; flags = NextByte()) {
-        for (int bit = 0; bit < 8 && !s_lz.failed; ++bit, flags >>= 1) {
-            int first = NextByte();
+    for (int flags = NextByte(&lz); flags >= 0 && !lz.failed; flags = NextByte(&lz)) {
+        for (int bit = 0; bit < 8 && !lz.failed; ++bit, flags >>= 1) {
+            int first = NextByte(&lz);
             if (first < 0)
                 break;
             if (flags & 1) {
                 s_window[position] = (BYTE)first;
                 position = (position + 1) & (kWindowSize - 1);
-                Put((BYTE)first);
+                Put(&lz, (BYTE)first);
                 continue;
             }
-            int second = NextByte();
+            int second = NextByte(&lz);
             if (second < 0)
                 return false;  // a reference cut in half
             int source = first | ((second & 0xF0) << 4);
@@ -157,13 +157,13 @@ static bool Expand(HANDLE from, HANDLE to, DWORD have)
                 BYTE byte = s_window[(source + k) & (kWindowSize - 1)];
                 s_window[position] = byte;
                 position = (position + 1) & (kWindowSize - 1);
-                Put(byte);
+                Put(&lz, byte);
             }
         }
     }
-    if (s_lz.failed || !WriteAll(to, s_buffer + kHalfBuffer, s_lz.outLength))
+    if (lz.failed || !WriteAll(to, s_buffer + kHalfBuffer, lz.outLength))
         return false;
-    return s_lz.total == expected;
+    return lz.total == expected;
 }
 
 // Copies or expands the whole of `from` into `to`, keeps the source's time
@@ -456,35 +456,42 @@ static HANDLE OpenSource(const char* src, TransferResult* failure)
 const DWORD kKeptAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
-TransferResult TransferFile(const char* src, const char* dst, bool replace)
+// TransferFile without its log line; `error` receives the error of the call
+// that made it fail.
+static TransferResult Transfer(const char* src, const char* dst, bool replace, DWORD* error)
 {
     TransferResult failure;
     HANDLE from = OpenSource(src, &failure);
+    *error = GetLastError();
     if (from == INVALID_HANDLE_VALUE)
         return failure;
     if (!replace && GetFileSize(from, NULL) >= kLookFirstSize && PathExists(dst)) {
         CloseHandle(from);
+        *error = ERROR_ALREADY_EXISTS;
         return ExistingDestination(src, dst);
     }
     char temporary[kStagingPathSize];
     HANDLE to = CreateTemporary(dst, temporary);
+    *error = GetLastError();
     if (to == INVALID_HANDLE_VALUE) {
         CloseHandle(from);
         return kTransferFailed;
     }
     BY_HANDLE_FILE_INFORMATION source;
     bool copied = GetFileInformationByHandle(from, &source) && CopyContents(from, to);
+    *error = GetLastError();
     CloseHandle(from);
     SetInformationProc rename = HandleRename();
     bool renamed = copied && rename != NULL && RenameInto(rename, to, dst, replace);
-    DWORD error = GetLastError();
+    if (copied)
+        *error = GetLastError();
     // The write is checked again at the close, but once the file carries its
     // final name a late failure can't be undone: the flush came before.
     if (!CloseHandle(to) && !renamed)
         copied = false;
     if (copied && rename == NULL) {
         renamed = MoveFileExA(temporary, dst, replace ? MOVEFILE_REPLACE_EXISTING : 0) != FALSE;
-        error = GetLastError();
+        *error = GetLastError();
     }
     if (renamed) {
         // The source's read-only, hidden, system and archive attributes
@@ -494,7 +501,21 @@ TransferResult TransferFile(const char* src, const char* dst, bool replace)
         return kTransferDone;
     }
     DeleteFileA(temporary);
-    if (copied && !replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS))
+    if (copied && !replace && (*error == ERROR_ALREADY_EXISTS || *error == ERROR_FILE_EXISTS))
         return ExistingDestination(src, dst);
     return kTransferFailed;
+}
+
+// Each outcome as logged (a table of texts, not of pointers to them: the
+// DLL then carries no relocation for it).
+static const char kOutcomes[][20] = {
+    "FAILED", "copied", "kept the one there", "no source", "the same file",
+};
+
+TransferResult TransferFile(const char* src, const char* dst, bool replace)
+{
+    DWORD error;
+    TransferResult result = Transfer(src, dst, replace, &error);
+    LogError(result == kTransferFailed ? error : 0, "%s -> %s: %s", src, dst, kOutcomes[result]);
+    return result;
 }

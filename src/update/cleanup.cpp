@@ -3,6 +3,7 @@
 // hand-off file and the database-engine files staged in the Windows
 // directory are removed.
 #include "module/module_state.h"
+#include "module/setup_log.h"
 #include "paths/paths.h"
 #include "repository/repository.h"
 #include "update/update.h"
@@ -31,8 +32,8 @@ static void RemoveSurplusFile(const char* dir, const char* name)
     if (g_pathBuffer[0] == '\0' || !JoinPath(surplus, sizeof surplus, dir, name) ||
         !JoinPath(kept, sizeof kept, g_pathBuffer, name))
         return;
-    if (IsSeparateCopy(surplus, kept))
-        DeleteFileA(surplus);
+    if (IsSeparateCopy(surplus, kept) && DeleteFileA(surplus))
+        LogLine("%s deleted: %s has it", surplus, kept);
 }
 
 static void RemoveSurplusMatch(const char* dir, const char* name, void*)
@@ -63,6 +64,7 @@ static int DeleteStagedFiles()
         result = JoinPath(staged, sizeof staged, windowsDir, kStagedEngineFiles[i])
                      ? OpenFile(staged, &info, OF_DELETE)
                      : HFILE_ERROR;
+        LogLine("staged %s deleted: %d", kStagedEngineFiles[i], result != HFILE_ERROR);
     }
     return result;
 }

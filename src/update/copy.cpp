@@ -5,6 +5,7 @@
 
 #include <stdarg.h>
 
+#include "module/setup_log.h"
 #include "paths/paths.h"
 #include "resources/resource_ids.h"
 #include "transfer/transfer.h"
@@ -29,11 +30,16 @@ int ShowInstallMessage(UINT boxType, const char* message, ...)
     wvsprintfA(text, format, arguments);
     va_end(arguments);
     text[kMessageSize - 1] = '\0';
+    // Support reads what the person saw; with no one there, the log is all.
+    LogLine("%s", text);
+    if (IsUnattended())
+        return 0;
     return MessageBoxA(GetActiveWindow(), text, kInstallCaption, boxType);
 }
 
 void ShowCopyFailure(const char* src)
 {
+    g_copyFailed = true;
     ShowInstallMessage(MB_ICONHAND, MAKEINTRESOURCEA(IDS_COPY_FAILED), src);
 }
 

@@ -2,6 +2,7 @@
 // Windows directory and the System Data Path, and its templates to the
 // System Data Path.
 #include "module/module_state.h"
+#include "module/setup_log.h"
 #include "paths/paths.h"
 #include "transfer/transfer.h"
 #include "update/update.h"
@@ -23,6 +24,8 @@ const char kDataFilePattern[] = "#blp*.*";
 const char kUserIniPattern[] = "TKW*.INI";
 static const char kSqlDialectTable[] = "sqldial.tbl";
 static const char kSqlDialectBackup[] = "sqldial.v62";
+// How the recorded and the chosen path compare, as logged.
+static const char kComparisons[][10] = {"different", "the same"};
 
 // Trims and then appends exactly one backslash; false when it does not fit.
 static bool NormaliseDirectory(char* dir)
@@ -210,6 +213,7 @@ static int ParkDataFiles(const char* installDir)
     char parking[kPathSize];
     if (!ParkingFolder(installDir, true, parking))
         return 0;
+    LogLine("parking the data files in %s", parking);
     ForEachDataFile(installDir, ParkDataFile, parking);
     return 1;
 }
@@ -254,6 +258,7 @@ int RestoreParkedDataFiles(const char* installDir)
     char parking[kPathSize];
     if (!ParkingFolder(installDir, false, parking))
         return 1;  // nothing parked: nothing to bring back
+    LogLine("restoring the data files parked in %s", parking);
     ForEachDataFile(parking, RestoreParkedFile, (void*)installDir);
     RestoreParkedSqlDialectTable(parking, installDir);
     return 1;
@@ -265,6 +270,7 @@ int RestoreParkedDataFiles(const char* installDir)
 // data.
 static void KeepDataWhereTheyAre(const char* dataDir)
 {
+    LogLine("the data files stay in %s: the move could not complete", dataDir);
     CopyString(g_pathBuffer, kPathSize, dataDir);
     if (!WriteHandOff(dataDir))
         DeleteHandOff();  // no file: every later step keeps the path buffer
@@ -294,6 +300,8 @@ int MigrateDataFiles(char* installDir, int mode)
 
     // One directory may be spelled in many ways (8.3 names, another drive
     // letter, "\." levels): what the file system says decides.
+    LogLine("System Data Path recorded %s, chosen %s: %s", recorded, chosen,
+            kComparisons[SameDirectory(recorded, chosen)]);
     bool keepsItsOwnData = existing && SameDirectory(recorded, installDir);
     if (mode == kSelectionMode) {
         // Before the host's copy the data are only put out of its way, never

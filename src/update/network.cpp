@@ -1,6 +1,7 @@
 // The network layer: the variant of the product's network library that suits
 // this workstation becomes "kw32.dll" in the installation directory.
 #include "module/module_state.h"
+#include "module/setup_log.h"
 #include "paths/path_checks.h"
 #include "paths/paths.h"
 #include "update/update.h"
@@ -124,6 +125,7 @@ static bool InstallationFile(const char* installDir, const char* name, char* pat
 int InstallNetworkLayer(const char* installDir)
 {
     const char* variantName = IsNetWareClientPresent() ? kNetWareVariant : kBasicVariant;
+    LogLine("network layer: %s", variantName);
     char variant[kPathSize];
     char installed[kPathSize];
     if (!InstallationFile(installDir, variantName, variant) ||

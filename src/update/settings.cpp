@@ -1,6 +1,7 @@
 // The scratch directory in the System Data Path and the three data
 // directories recorded in the installation's settings file.
 #include "module/module_state.h"
+#include "module/setup_log.h"
 #include "paths/paths.h"
 #include "update/update.h"
 
@@ -95,8 +96,13 @@ static bool ReplaceSettings(const char* ini, const char* copy, bool existed,
     for (int i = 0; i < count && written; ++i)
         if (values[i] != NULL)
             written = WritePrivateProfileStringA(kSettingsSection, keys[i], values[i], copy);
-    if (written && CommitCopy(copy, ini))
+    if (written && CommitCopy(copy, ini)) {
+        for (int i = 0; i < count; ++i)
+            if (values[i] != NULL)
+                LogLine("%s: %s=%s", ini, keys[i], values[i]);
         return true;
+    }
+    LogError(GetLastError(), "%s could not be written", ini);
     RemoveCopy(copy);
     return false;
 }

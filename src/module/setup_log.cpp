@@ -1,0 +1,100 @@
+// The unattended answer and the setup log: see setup_log.h.
+#include "module/setup_log.h"
+
+#include <stdarg.h>
+
+// wvsprintfA writes at most 1024 characters with the terminator (its
+// documented limit, kept whatever the arguments), so a line is the stamp,
+// that, the error's text and the line end: it can't run past this.
+const int kStampSize = 40;
+const int kFormattedSize = 1024;
+const int kErrorTextSize = 256;
+static char s_line[kStampSize + kFormattedSize + kErrorTextSize + 2];
+
+static bool s_unattended = false;
+// Longer than any path it may name, so that the log shows a longer answer
+// as it was given before the checks refuse it.
+static char s_answer[kFormattedSize];
+static char s_logPath[kPathSize];
+bool g_copyFailed = false;
+
+// `out` (`size` bytes) = the variable's value; "" when it is not set or does
+// not fit. Returns the value's length, however long. (Not inlined, here and
+// below: one copy of the code serves every caller.)
+__attribute__((noinline)) static DWORD ReadVariable(const char* name, char* out, DWORD size)
+{
+    DWORD length = GetEnvironmentVariableA(name, out, size);
+    out[length < size ? length : 0] = '\0';
+    return length;
+}
+
+// The first line of each call (texts, not pointers: the DLL carries no
+// relocation for them).
+static const char kCallLines[][20] = {"GetSysDataPath %s", "UpdateAppInfo %s"};
+
+void BeginCall(ExportCall call, const char* installDir)
+{
+    s_unattended = ReadVariable("INST32_SYSTEM_DATA_PATH", s_answer, sizeof s_answer) != 0;
+    ReadVariable("INST32_LOG", s_logPath, sizeof s_logPath);
+    g_copyFailed = false;
+    LogLine(kCallLines[call], installDir);
+}
+
+bool IsUnattended()
+{
+    return s_unattended;
+}
+
+const char* UnattendedAnswer()
+{
+    return s_answer;
+}
+
+// Formats the line and appends it to the log file, opened for this line only
+// so that a setup killed at any moment loses nothing written before.
+__attribute__((noinline)) static void Append(const char* format, va_list arguments,
+                                             DWORD error)
+{
+    if (s_logPath[0] == '\0')
+        return;
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char* end = s_line;
+    end += wsprintfA(end, "%04u-%02u-%02u %02u:%02u:%02u INST32 ", now.wYear, now.wMonth,
+                     now.wDay, now.wHour, now.wMinute, now.wSecond);
+    DWORD formatted = wvsprintfA(end, format, arguments);
+    end += formatted < kFormattedSize ? formatted : kFormattedSize - 1;
+    if (error != 0) {
+        end += wsprintfA(end, ": error %lu: ", error);
+        end += FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL,
+                              error, 0, end, kErrorTextSize, NULL);
+        // The system's text ends with its own line break.
+        while ((BYTE)end[-1] <= ' ')
+            --end;
+    }
+    *end++ = '\r';
+    *end++ = '\n';
+    HANDLE file = CreateFileA(s_logPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file != INVALID_HANDLE_VALUE) {
+        DWORD written;
+        WriteFile(file, s_line, end - s_line, &written, NULL);
+        CloseHandle(file);
+    }
+}
+
+void LogLine(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    Append(format, arguments, 0);
+    va_end(arguments);
+}
+
+void LogError(DWORD error, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    Append(format, arguments, error);
+    va_end(arguments);
+}

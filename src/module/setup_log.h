@@ -1,0 +1,33 @@
+#pragma once
+// Unattended runs and the setup log. Both are settled from the setup
+// process's environment at the start of each export call, and every part of
+// the library asks here rather than looking for itself. The log never changes
+// what a step does: a line that can't be written is simply lost.
+#include "module/module_state.h"
+
+// The two entry exports, as BeginCall names them in the log.
+enum ExportCall { kGetSysDataPathCall, kUpdateAppInfoCall };
+
+// The start of each export call: reads INST32_SYSTEM_DATA_PATH (the answer
+// to the System Data Path question, given beforehand: a full path or the keep
+// word) and INST32_LOG (the log file's full path) afresh, clears what the last
+// call noted, and logs the call with its installation directory.
+void BeginCall(ExportCall call, const char* installDir);
+// True when an answer was given: no question, dialog, browser or message box
+// may appear, whatever happens.
+bool IsUnattended();
+// The answer as given ("" for one too long even for the log, which no check
+// accepts either).
+const char* UnattendedAnswer();
+
+// A copy that the person would have been told of with message 213 failed
+// during this call.
+extern bool g_copyFailed;
+
+// Appends one line to the log: a time stamp, the tag "INST32", then the text
+// `format` gives (as wvsprintfA formats it). Nothing when no log is named.
+// The thread's last-error value may change: read it before logging.
+void LogLine(const char* format, ...);
+// The same, followed by the Windows error code and the system's text for it
+// unless `error` is 0.
+void LogError(DWORD error, const char* format, ...);

@@ -1,0 +1,424 @@
+// Installations with no one at the keyboard, through the built INST32.dll:
+// the System Data Path answered beforehand in the environment, no window at
+// all, and the log that support reads afterwards.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "e2e/installation.h"
+#include "support/host.h"
+#include "support/standins.h"
+#include "support/test_support.h"
+#include "support/window_driver.h"
+
+using namespace testing_support;
+
+namespace {
+
+const char kAnswerVariable[] = "INST32_SYSTEM_DATA_PATH";
+const char kLogVariable[] = "INST32_LOG";
+
+// Fails the running test the moment a window is created on this thread, and
+// keeps the window from being made, so that nothing waits for an answer that
+// no one will give: a question box then fails as it would without a display.
+class NoWindowAllowed {
+public:
+    NoWindowAllowed() { hook_ = SetWindowsHookExA(WH_CBT, Hook, NULL, GetCurrentThreadId()); }
+    ~NoWindowAllowed() { UnhookWindowsHookEx(hook_); }
+    NoWindowAllowed(const NoWindowAllowed&) = delete;
+    NoWindowAllowed& operator=(const NoWindowAllowed&) = delete;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code != HCBT_CREATEWND)
+            return CallNextHookEx(NULL, code, wParam, lParam);
+        const CREATESTRUCTA* create = ((CBT_CREATEWNDA*)lParam)->lpcs;
+        std::string name = HIWORD(create->lpszName) != 0 ? create->lpszName : "";
+        std::string kind = HIWORD(create->lpszClass) != 0
+                               ? create->lpszClass
+                               : "#" + std::to_string(LOWORD(create->lpszClass));
+        ADD_FAILURE() << "a window was created in an unattended run: " << kind << " \"" << name
+                      << "\"";
+        return 1;
+    }
+    HHOOK hook_;
+};
+
+// The log's lines without their time stamps. Every line must begin with a
+// stamp and the library's tag.
+std::vector<std::string> LogLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::string text = ReadFileBytes(path);
+    const std::regex stamped("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d INST32 (.*)");
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        EXPECT_NE(end, std::string::npos) << "the log's last line is cut short";
+        std::string line = text.substr(start, end - start);
+        start = end == std::string::npos ? text.size() : end + 2;
+        std::smatch match;
+        EXPECT_TRUE(std::regex_match(line, match, stamped)) << line;
+        lines.push_back(match.size() == 2 ? match[1].str() : line);
+    }
+    return lines;
+}
+
+std::string Lower(std::string text)
+{
+    CharLowerA(&text[0]);
+    return text;
+}
+
+std::string Upper(std::string text)
+{
+    CharUpperA(&text[0]);
+    return text;
+}
+
+// GetSysDataPath on the workstation, answered with `answer` and logged to
+// `log`, with no window allowed; `dir` is the host's string for the call.
+CHAR SelectWithoutWindows(const Workstation& w, const std::string& answer,
+                          const std::string& log, std::string& dir)
+{
+    ScopedEnvironment given(kAnswerVariable, answer.c_str());
+    ScopedEnvironment logged(kLogVariable, log.c_str());
+    Host host;
+    EXPECT_TRUE(host.loaded());
+    if (!host.loaded())
+        return 0;
+    dir = w.install;
+    NoWindowAllowed noWindow;
+    return host.GetSysDataPath(dir);
+}
+
+// An earlier installation in `install` that keeps its data there: its
+// settings file, its data files (a SQL dialect table its users edited) and
+// a file of the users'.
+void WriteEarlierInstallationAtHome(const std::string& install)
+{
+    MakeDirs(install);
+    WriteFileBytes(Join(install, "TKW.INI"), "[TKWin]\r\nTransient Data Path=" + install +
+                                                 "\\trans\\\r\n");
+    for (const char* name : {"reports.tbl", "sqldial.tbl", "project.tkw", "tkmaster.dat"})
+        WriteFileBytes(Join(install, name), std::string(name) + " of 6.2, edited\r\n");
+}
+
+// What GetSysDataPath is answered with, and what it must leave.
+enum class Earlier { kNone, kDataAtHome, kDataElsewhere };
+struct AnswerCase {
+    const char* label;
+    Earlier earlier;
+    // The answer: a path below D:\e2e (the workstation's scratch directory
+    // there), or a word; kLongAnswer for one of 300 characters.
+    const char* answer;
+    bool belowData;
+    CHAR result;
+    // What the hand-off file must hold, below D:\e2e, or the installation
+    // directory (kInstallDir) or the recorded path (kRecorded); NULL: none.
+    const char* handOff;
+};
+const char kLongAnswer[] = "<300 characters>";
+const char kInstallDir[] = "<installation directory>";
+const char kRecorded[] = "<recorded>";
+
+const AnswerCase kAnswerCases[] = {
+    {"a new path, its missing levels created", Earlier::kDataAtHome, "\\New\\Level", true, 1,
+     "\\New\\Level"},
+    {"the dialog's cleaning: slashes, trailing dots and blanks", Earlier::kNone, "/Tidy./Data. /",
+     true, 1, "\\Tidy\\Data\\"},
+    {"refused: a relative path", Earlier::kDataAtHome, "TkData\\New", false, 2, NULL},
+    {"refused: a forbidden character", Earlier::kDataAtHome, "\\New<1", true, 2, NULL},
+    {"refused: a device name", Earlier::kDataAtHome, "\\New\\CON\\Data", true, 2, NULL},
+    {"refused: longer than 255 characters", Earlier::kDataAtHome, kLongAnswer, true, 2, NULL},
+    {"refused: a file where a level should be", Earlier::kDataAtHome, "\\file.txt\\Data", true,
+     2, NULL},
+    {"KEEP on a fresh installation", Earlier::kNone, "KEEP", false, 1, kInstallDir},
+    {"keep, in any case, on an installation with a separate path", Earlier::kDataElsewhere,
+     "keep", false, 1, kRecorded},
+    {"KEEP on an installation keeping its data at home", Earlier::kDataAtHome, "Keep", false, 1,
+     kInstallDir},
+};
+
+class UnattendedAnswer : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(UnattendedAnswer, IsTakenWithoutAnyWindow)
+{
+    const AnswerCase& row = GetParam();
+    Workstation w;
+    std::string scratch = ScratchDir('D');
+    std::string recorded = Join(scratch, "Recorded");
+    if (row.earlier == Earlier::kDataAtHome) {
+        WriteEarlierInstallationAtHome(w.install);
+    } else if (row.earlier == Earlier::kDataElsewhere) {
+        MakeDirs(w.install);
+        WriteFileBytes(Join(w.install, "TKW.INI"),
+                       "[TKWin]\r\nSystem Data Path=" + recorded + "\\\r\n");
+        MakeDirs(recorded);
+    } else {
+        MakeDirs(w.install);
+    }
+    WriteFileBytes(Join(scratch, "file.txt"), "a file");
+    std::string answer = row.answer == kLongAnswer ? "\\" + std::string(299, 'a')
+                         : row.answer;
+    if (row.belowData)
+        answer = scratch + answer;
+    // A choice left by an unfinished setup: never this one's.
+    WriteFileBytes(HandOffPath(), Join(scratch, "Stale") + "\r\n");
+    std::string install = Tree(w.install), scratchTree = Tree(scratch);
+    std::string settings = ReadFileBytes(Join(w.install, "TKW.INI"));
+
+    std::string log = Join(w.root, "setup.log");
+    std::string dir;
+    EXPECT_EQ(SelectWithoutWindows(w, answer, log, dir), row.result);
+    std::vector<std::string> lines = LogLines(log);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "GetSysDataPath " + w.install);
+
+    if (row.handOff == NULL) {
+        EXPECT_EQ(lines[1], "unattended answer \"" + answer + "\": refused");
+        EXPECT_EQ(lines.size(), 2u);
+        // Nothing created, recorded or moved; the SQL dialect table not even
+        // backed up.
+        EXPECT_FALSE(Exists(HandOffPath()));
+        EXPECT_EQ(Tree(scratch), scratchTree);
+        EXPECT_EQ(Tree(w.install), install);
+        EXPECT_EQ(ReadFileBytes(Join(w.install, "TKW.INI")), settings);
+        EXPECT_EQ(dir, w.install);
+        return;
+    }
+    std::string chosen = row.handOff == kInstallDir ? w.install
+                         : row.handOff == kRecorded ? recorded + "\\"
+                                                    : scratch + row.handOff;
+    EXPECT_EQ(lines[1], "unattended answer \"" + answer + "\": " + chosen);
+    EXPECT_EQ(ReadFileBytes(HandOffPath()), chosen + "\r\n");
+    EXPECT_TRUE(IsDirectory(chosen));
+    EXPECT_EQ(dir, w.install + "\\");
+    if (row.earlier == Earlier::kDataAtHome) {
+        // As after the question: the data wait in the parking folder while
+        // the host copies, the edited SQL dialect table as the backup; a new
+        // path gets them with the update.
+        EXPECT_EQ(ListDir(Join(w.install, "~INST32 parked data")),
+                  "project.tkw reports.tbl sqldial.v62 tkmaster.dat ~m");
+        EXPECT_EQ(ListDir(w.install), "tkw.ini ~inst32 parked data\\");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnattendedAnswer, ::testing::ValuesIn(kAnswerCases), RowLabel());
+
+TEST(UnattendedAnswer, NotGivenTheQuestionIsAskedAsAlwaysAndLogged)
+{
+    for (const char* value : {(const char*)NULL, ""}) {
+        SCOPED_TRACE(value == NULL ? "not set" : "empty");
+        Workstation w;
+        MakeDirs(w.install);
+        std::string log = Join(w.root, "setup.log");
+        ScopedEnvironment given(kAnswerVariable, value);
+        ScopedEnvironment logged(kLogVariable, log.c_str());
+        Host host;
+        ASSERT_TRUE(host.loaded());
+        WindowDriver driver;
+        driver.AnswerBoxes({IDNO});
+        std::string dir = w.install;
+        EXPECT_EQ(host.GetSysDataPath(dir), 1);
+        ASSERT_EQ(driver.boxes.size(), 1u);
+        EXPECT_EQ(driver.boxes[0].text, FreshInstallationQuestion());
+        EXPECT_EQ(ReadFileBytes(HandOffPath()), w.install + "\r\n");
+        std::vector<std::string> lines = LogLines(log);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[0], "GetSysDataPath " + w.install);
+        EXPECT_EQ(lines[1], "question answered No");
+    }
+}
+
+TEST(UnattendedAnswer, ARefusedAnswerMovesNothingEvenIfTheHostGoesOn)
+{
+    // The installation keeps its data in D:\e2e\TkData; the host ignores the
+    // refusal, copies and calls UpdateAppInfo all the same.
+    Workstation w;
+    MakeDirs(w.install);
+    WriteFileBytes(Join(w.install, "TKW.INI"), "[TKWin]\r\nSystem Data Path=" + w.data + "\\\r\n");
+    MakeDirs(w.data);
+    for (const char* name : {"reports.tbl", "tkmaster.dat"})
+        WriteFileBytes(Join(w.data, name), name);
+    std::string data = Tree(w.data);
+    ScopedEnvironment given(kAnswerVariable, "relative\\path");
+    Host host;
+    ASSERT_TRUE(host.loaded());
+    NoWindowAllowed noWindow;
+    std::string dir = w.install;
+    EXPECT_EQ(host.GetSysDataPath(dir), 2);
+    HostCopy(w.image, w.install);
+    host.UpdateAppInfo(dir);
+    EXPECT_EQ(Tree(w.data), data);
+    EXPECT_EQ(ReadFileBytes(Join(w.data, "tkmaster.dat")), "tkmaster.dat");
+    EXPECT_FALSE(Exists(Join(w.install, "tkmaster.dat")));
+}
+
+TEST(UnattendedAnswer, TheGuardFailsATestThatMeetsAWindow)
+{
+    // Without an answer the question is asked: the guard must notice.
+    Workstation w;
+    MakeDirs(w.install);
+    Host host;
+    ASSERT_TRUE(host.loaded());
+    std::string dir = w.install;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            NoWindowAllowed noWindow;
+            host.GetSysDataPath(dir);
+        },
+        "a window was created in an unattended run");
+}
+
+// A whole unattended installation: answer, log, the host's copy, update.
+struct UnattendedRun {
+    CHAR selected = 0;
+    CHAR updated = 0;
+};
+
+UnattendedRun InstallUnattended(const Workstation& w, const std::string& answer,
+                                const char* log)
+{
+    ScopedEnvironment given(kAnswerVariable, answer.c_str());
+    ScopedEnvironment logged(kLogVariable, log);
+    UnattendedRun run;
+    Host host;
+    EXPECT_TRUE(host.loaded());
+    if (!host.loaded())
+        return run;
+    NoWindowAllowed noWindow;
+    std::string dir = w.install;
+    run.selected = host.GetSysDataPath(dir);
+    HostCopy(w.image, w.install);
+    run.updated = host.UpdateAppInfo(dir);
+    return run;
+}
+
+TEST(UnattendedInstallation, FreshToANewPathWithoutAWindow)
+{
+    Workstation w;
+    InstallUmlTool(w.tool);
+    SetEnvironmentVariableA("GDHOME", w.tool.c_str());
+    std::string log = Join(w.root, "setup.log");
+    UnattendedRun run = InstallUnattended(w, w.data, log.c_str());
+
+    EXPECT_EQ(run.selected, 1);
+    EXPECT_EQ(run.updated, 1);
+    EXPECT_EQ(Tree(w.data), Listing(ShippedDataFiles() + TemplateFiles() +
+                                    std::vector<std::string>{"project.tkw", "trans\\"}));
+    EXPECT_EQ(ProfileSection(Join(w.install, "TKW.INI"), "TKWin"),
+              "Default Data Path=" + Upper(w.install) + "\\DATA\\<ROOT>|System Data Path=" +
+                  w.data + "\\|Transient Data Path=" + w.data + "\\trans\\");
+    EXPECT_EQ(ListDir(w.temp), "");
+    std::vector<std::string> lines = LogLines(log);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "GetSysDataPath " + w.install);
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("FAILED"), std::string::npos) << line;
+}
+
+// The system's text for a Windows error, as the log gives it.
+std::string SystemText(DWORD error)
+{
+    char text[256] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0,
+                   text, sizeof text, NULL);
+    std::string trimmed = text;
+    while (!trimmed.empty() && (unsigned char)trimmed.back() <= ' ')
+        trimmed.pop_back();
+    return trimmed;
+}
+
+TEST(UnattendedInstallation, ACopyThatFailsIsLoggedAndReported)
+{
+    // A reinstallation keeping its data at home, answered with a new path
+    // that holds a directory under the name of the users' master data.
+    Workstation w;
+    WriteEarlierInstallationAtHome(w.install);
+    MakeDirs(Join(w.data, "tkmaster.dat"));
+    std::string log = Join(w.root, "setup.log");
+    UnattendedRun run = InstallUnattended(w, w.data, log.c_str());
+
+    // The data set stayed whole where it was, and the host can tell.
+    EXPECT_EQ(run.selected, 1);
+    EXPECT_EQ(run.updated, 2);
+    EXPECT_EQ(ReadFileBytes(Join(w.install, "tkmaster.dat")), "tkmaster.dat of 6.2, edited\r\n");
+    EXPECT_EQ(ReadFileBytes(Join(w.install, "reports.tbl")), "reports.tbl of 6.2, edited\r\n");
+    EXPECT_EQ(Tree(w.data), "tkmaster.dat\\");
+    // The lines about the file, in order: the failed copy with the Windows
+    // error and its text, then what message 213 would have shown, then that
+    // the data stay.
+    std::string from = Lower(w.install + "\\tkmaster.dat");
+    std::string failed = from + " -> " + Lower(w.data + "\\tkmaster.dat") +
+                         ": FAILED: error 183: " + SystemText(ERROR_ALREADY_EXISTS);
+    std::vector<std::string> expected = {"GetSysDataPath " + w.install,
+                                         "unattended answer \"" + w.data + "\": " + w.data,
+                                         "UpdateAppInfo " + w.install + "\\",
+                                         failed,
+                                         CopyFailedText(from),
+                                         "the data files stay in " + w.install +
+                                             "\\: the move could not complete"};
+    std::vector<std::string> seen;
+    for (const std::string& line : LogLines(log)) {
+        bool failure = line.find("FAILED") != std::string::npos ||
+                       line.find("could not be copied") != std::string::npos ||
+                       line.find("stay in") != std::string::npos;
+        if (failure || line.rfind("GetSysDataPath ", 0) == 0 ||
+            line.rfind("UpdateAppInfo ", 0) == 0 || line.rfind("unattended answer", 0) == 0)
+            seen.push_back(line);
+    }
+    EXPECT_EQ(seen, expected);
+}
+
+// What an installation leaves: both directories, the settings file, the
+// temporary directory.
+std::string EndState(const Workstation& w)
+{
+    return Tree(w.install) + "|" + Tree(w.data) + "|" + ReadFileBytes(Join(w.install, "TKW.INI")) +
+           "|" + Tree(w.temp);
+}
+
+TEST(UnattendedInstallation, ALogThatCanNotBeWrittenChangesNothing)
+{
+    std::string unlogged;
+    {
+        Workstation w;
+        WriteEarlierInstallationAtHome(w.install);
+        UnattendedRun run = InstallUnattended(w, w.data, NULL);
+        EXPECT_EQ(run.selected, 1);
+        EXPECT_EQ(run.updated, 1);
+        unlogged = EndState(w);
+    }
+    Workstation w;
+    WriteEarlierInstallationAtHome(w.install);
+    std::string missing = Join(w.root, "missing");
+    UnattendedRun run = InstallUnattended(w, w.data, Join(missing, "setup.log").c_str());
+    EXPECT_EQ(run.selected, 1);
+    EXPECT_EQ(run.updated, 1);
+    EXPECT_EQ(EndState(w), unlogged);
+    EXPECT_FALSE(Exists(missing));
+}
+
+TEST(UnattendedInstallation, ALineLongerThanTheLogTakesIsCutThere)
+{
+    // An answer of 1,000 characters makes a line longer than the 1,023
+    // characters a line holds; one of 2,000 is too long even to be shown.
+    for (size_t length : {1000u, 2000u}) {
+        SCOPED_TRACE(length);
+        Workstation w;
+        MakeDirs(w.install);
+        std::string log = Join(w.root, "setup.log");
+        std::string answer = "D:\\" + std::string(length - 3, 'a');
+        std::string dir;
+        EXPECT_EQ(SelectWithoutWindows(w, answer, log, dir), 2);
+        std::vector<std::string> lines = LogLines(log);
+        ASSERT_EQ(lines.size(), 2u);
+        std::string line = "unattended answer \"" + (length < 1024 ? answer : "") + "\": refused";
+        EXPECT_EQ(lines[1], line.substr(0, 1023));
+    }
+}
+
+}  // namespace
