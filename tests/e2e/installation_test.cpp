@@ -591,8 +591,8 @@ std::string RecordedSystemDataPathIn(const std::string& install)
 }
 
 // An installation reinstalled into the directory that keeps its data: the
-// tables the host ships anew win, the former SQL dialect table is the
-// backup, everything else of the person's is as it was.
+// person's tables win over the ones the host ships anew, the former SQL
+// dialect table is the backup, everything else of the person's is as it was.
 void ExpectReinstalledInPlace(const std::string& install)
 {
     EXPECT_EQ(Tree(install),
@@ -881,6 +881,272 @@ TEST(Installation, AHandOffFileOfAnUnfinishedInstallationIsNeverUsed)
         others.ExpectUntouched(w);
         EXPECT_EQ(ListDir(w.temp), "");
     }
+}
+
+}  // namespace
+
+// Off the straight path: the person's data set moves whole or stays whole,
+// wherever the installation is stopped, changed or short of room.
+namespace {
+
+// The person's data set as it ends up, checked byte for byte in `dir`,
+// which TKW.INI must name, with the person's edited tables, the shipped
+// SQL dialect table in use and the person's as the backup.
+void ExpectThePersonsDataWholeIn(const Workstation& w, const std::string& dir,
+                                 const std::string& reports = "")
+{
+    std::string recorded = RecordedSystemDataPathIn(w.install);
+    EXPECT_TRUE(SameFileOrDirectory(recorded.empty() ? w.install : recorded, dir)) << recorded;
+    ExpectUserDataKept(dir);
+    for (const char* name : {"saverprt.win", "unfcdtyp.tbl"})
+        EXPECT_EQ(ReadFileBytes(Join(dir, name)), EarlierBytes(name)) << name;
+    EXPECT_TRUE(ReadFileBytes(Join(dir, "reports.tbl")) ==
+                (reports.empty() ? EarlierBytes("reports.tbl") : reports));
+    EXPECT_EQ(ReadFileBytes(Join(dir, "sqldial.v62")), kOldDialect);
+    EXPECT_NE(Projects(dir).find("MYPROJ E:\\MODELS\\MYPROJ\\ The users' own"), std::string::npos)
+        << Projects(dir);
+    EXPECT_EQ(w.GuestsInWindowsDirectory(), "");
+}
+
+// X:, the 1 MB drive tools/wineprefix mounts (as root), or "".
+std::string SmallDrive()
+{
+    ULARGE_INTEGER available, total;
+    if (!GetDiskFreeSpaceExA("X:\\", &available, &total, NULL) ||
+        total.QuadPart > 2 * 1024 * 1024)
+        return "";
+    return "X:";
+}
+
+TEST(OffTheStraightPath, ANewPathOnAFullDiskKeepsTheDataWhereTheSettingsSay)
+{
+    // An installation keeping its data at home, given a new System Data Path
+    // on a disk too small for one of its files: the report table, or the
+    // project database alone.
+    std::string drive = SmallDrive();
+    if (drive.empty())
+        GTEST_SKIP() << "no 1 MB drive X: (tools/wineprefix mounts a tmpfs there as root)";
+    for (bool largeReports : {true, false}) {
+        const char* large = largeReports ? "reports.tbl" : "project.tkw";
+        SCOPED_TRACE(large);
+        Workstation w;
+        WriteEarlierInstallation(w.install, "");
+        std::string big = Join(w.install, large);
+        std::string reports;
+        if (largeReports) {
+            reports = ReadFileBytes(big);
+            reports.resize(1536 * 1024, ';');  // still the same table, only longer
+            WriteFileBytes(big, reports);
+        } else {
+            std::vector<ProjectRecord> records = ReadProjectDatabase(big);
+            for (int i = 0; i < 2800; ++i)
+                records.push_back({"P" + std::to_string(i), "E:\\MODELS\\P\\", "many", 0, '0'});
+            WriteProjectDatabase(big, records);
+        }
+        std::string full = drive + "\\DATA";
+        RemoveTree(full);
+        Host host;
+        ASSERT_TRUE(host.loaded());
+        WindowDriver driver;
+        driver.AnswerBoxes({IDYES, IDYES});  // change the path; create it
+        ChoosePathInDialog(driver, full);
+
+        std::string installDir = w.install;
+        EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+        HostCopy(w.image, w.install);
+        EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+
+        // The one file that did not fit is named; nothing of the data set
+        // stays on the full disk, and every later step followed the data.
+        std::string source = Join(w.install, large);
+        CharLowerA(&source[0]);
+        ASSERT_EQ(driver.boxes.size(), 3u);
+        EXPECT_EQ(driver.boxes[2].text, CopyFailedText(source));
+        EXPECT_EQ(Tree(full), "");
+        ExpectThePersonsDataWholeIn(w, w.install, reports);
+        if (!largeReports)
+            EXPECT_EQ(ReadProjectDatabase(big).size(), 2803u);
+        ExpectShipped(w.install, TemplateFiles());
+        RemoveTree(full);
+    }
+}
+
+TEST(OffTheStraightPath, BackToTheQuestionAndAnotherAnswer)
+{
+    // The person goes Back after answering and answers otherwise: the second
+    // answer is the one the installation follows, and nothing of the first
+    // is left behind.
+    for (bool newPathFirst : {false, true}) {
+        SCOPED_TRACE(newPathFirst ? "a new path, then keep" : "keep, then a new path");
+        Workstation w;
+        WriteEarlierInstallation(w.install, "");
+        Host host;
+        ASSERT_TRUE(host.loaded());
+        WindowDriver driver;
+        if (newPathFirst) {
+            driver.AnswerBoxes({IDYES, IDYES, IDNO});
+            ChoosePathInDialog(driver, w.data);
+        } else {
+            driver.AnswerBoxes({IDNO, IDYES, IDYES});
+            ChoosePathInDialog(driver, w.data);
+        }
+        std::string installDir = w.install;
+        EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+        installDir = w.install;  // the host's page shows its own string again
+        EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+        HostCopy(w.image, w.install);
+        EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+
+        if (newPathFirst) {
+            ExpectThePersonsDataWholeIn(w, w.install);
+            EXPECT_EQ(Tree(w.data), "");
+        } else {
+            ExpectThePersonsDataWholeIn(w, w.data);
+            EXPECT_EQ(ReadFileBytes(Join(w.data, "sqldial.tbl")), ExpandedBytes("sqldial.tbl"));
+            for (const std::string& name : UserDataFiles() + ShippedDataFiles())
+                EXPECT_FALSE(Exists(Join(w.install, name))) << name;
+        }
+        EXPECT_FALSE(Exists(Join(w.install, kParkingFolder)));
+        EXPECT_EQ(ListDir(w.temp), "");
+    }
+}
+
+TEST(OffTheStraightPath, ASetupStoppedAfterTheCopyAndRunAgainKeepsTheEditedDialectTable)
+{
+    // A repair in place, stopped after the host's copy and before the
+    // update; then the setup is run again with the same answer. The rerun
+    // must not back the table it shipped up over the person's edited one.
+    Workstation w;
+    WriteEarlierInstallation(w.install, "");
+    WindowDriver driver;
+    driver.AnswerBoxes({IDNO, IDNO});
+    std::string installDir = w.install;
+    {
+        Host host;
+        ASSERT_TRUE(host.loaded());
+        EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+        HostCopy(w.image, w.install);
+    }
+    installDir = w.install;
+    {
+        Host host;
+        ASSERT_TRUE(host.loaded());
+        EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+        HostCopy(w.image, w.install);
+        EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+    }
+    ExpectOnlyQuestions(driver, 2);
+    ExpectReinstalledInPlace(w.install);
+    ExpectThePersonsDataWholeIn(w, w.install);
+    EXPECT_FALSE(Exists(Join(w.install, kParkingFolder)));
+}
+
+TEST(OffTheStraightPath, TheLibrarysFolderNamesInThePersonsDirectoriesAreLeftAlone)
+{
+    // A folder of the person's called like the library's parking folder and
+    // like its staging folder, each with a data file's name inside, and a
+    // file called like the staging folder in the new System Data Path.
+    Workstation w;
+    WriteEarlierInstallation(w.install, "");
+    for (const char* folder : {kParkingFolder, "~i32"}) {
+        MakeDirs(Join(w.install, folder));
+        WriteFileBytes(Join(Join(w.install, folder), "reports.tbl"), "the person's own");
+    }
+    MakeDirs(w.data);
+    WriteFileBytes(Join(w.data, "~i32"), "the person's own");
+    Host host;
+    ASSERT_TRUE(host.loaded());
+    WindowDriver driver;
+    driver.AnswerBoxes({IDYES});
+    ChoosePathInDialog(driver, w.data);
+    std::string installDir = w.install;
+    EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+    HostCopy(w.image, w.install);
+    EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+
+    ExpectOnlyQuestions(driver, 1);
+    ExpectThePersonsDataWholeIn(w, w.data);
+    for (const char* folder : {kParkingFolder, "~i32"})
+        EXPECT_EQ(ReadFileBytes(Join(Join(w.install, folder), "reports.tbl")), "the person's own");
+    EXPECT_EQ(ReadFileBytes(Join(w.data, "~i32")), "the person's own");
+}
+
+TEST(OffTheStraightPath, AHandOffFileHeldOpenElsewhereIsNeverReadAsTheChoice)
+{
+    // Another program holds the hand-off file open with content of its own:
+    // the choice can't be written. The person is told; the data stay.
+    Workstation w;
+    WriteEarlierInstallation(w.install, "");
+    std::string other = w.data + "Other";
+    MakeDirs(other);
+    WriteFileBytes(HandOffPath(), other + "\r\n");
+    HANDLE held = CreateFileA(HandOffPath().c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
+                              OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Host host;
+    ASSERT_TRUE(host.loaded());
+    WindowDriver driver;
+    driver.AnswerBoxes({IDYES, IDYES, IDOK});
+    ChoosePathInDialog(driver, w.data);
+    std::string installDir = w.install;
+    EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+    HostCopy(w.image, w.install);
+    EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+    CloseHandle(held);
+
+    ASSERT_EQ(driver.boxes.size(), 3u);
+    EXPECT_EQ(driver.boxes[2].caption, "Setup");
+    EXPECT_NE(driver.boxes[2].text.find("could not record the System Data Path"),
+              std::string::npos);
+    ExpectThePersonsDataWholeIn(w, w.install);
+    EXPECT_EQ(Tree(other), "");
+    EXPECT_EQ(Tree(w.data), "");
+    DeleteFileA(HandOffPath().c_str());
+}
+
+TEST(OffTheStraightPath, ASecondSetupBetweenAnothersTwoCallsIsRefused)
+{
+    // This process is a setup between its two calls; a second setup of the
+    // same user starts meanwhile (a real process on the same library).
+    Workstation w;
+    WriteEarlierInstallation(w.install, "");
+    Host host;
+    ASSERT_TRUE(host.loaded());
+    WindowDriver driver;
+    driver.AnswerBoxes({IDYES});
+    ChoosePathInDialog(driver, w.data);
+    std::string installDir = w.install;
+    EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+    std::string handOff = ReadFileBytes(HandOffPath());
+
+    std::string second = Join(w.root, "Second");
+    MakeDirs(second);
+    char self[MAX_PATH];
+    GetModuleFileNameA(NULL, self, sizeof self);
+    std::string setup = self;
+    setup = Join(setup.substr(0, setup.rfind('\\')), "crash_setup.exe");
+    std::string output = Join(w.root, "second.txt");
+    std::string command = "cmd /c \"\"" + setup + "\" \"" + Inst32DllPath() + "\" \"" + second +
+                          "\" none > \"" + output + "\"\"";
+    STARTUPINFOA startup = {sizeof startup};
+    PROCESS_INFORMATION process;
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back('\0');
+    ASSERT_TRUE(CreateProcessA(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, &startup,
+                               &process));
+    ASSERT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+
+    // Told, in each of its calls, and nothing of this setup's touched.
+    std::string said = ReadFileBytes(output);
+    EXPECT_NE(said.find("box: Another Tarnwick setup is running."), std::string::npos) << said;
+    EXPECT_EQ(ReadFileBytes(HandOffPath()), handOff);
+    EXPECT_EQ(ListDir(second), "tarnwick.exe");
+
+    HostCopy(w.image, w.install);
+    EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+    ExpectThePersonsDataWholeIn(w, w.data);
 }
 
 }  // namespace
