@@ -255,9 +255,15 @@ Function CheckInstallationDirectory
       can't represent, and Tarnwick's setup would see it as $1.$\r$\n$\r$\nChoose a folder \
       whose name uses only characters of that language."
   ${ElseIf} $2 > ${INSTDIR_MAX}
+    StrLen $1 $0
+    ${If} $1 <> $2
+      StrCpy $1 " (a double-byte character counts twice)"
+    ${Else}
+      StrCpy $1 ""
+    ${EndIf}
     StrCpy $InstDirProblem "Tarnwick can't be installed in this folder: its path is $2 \
-      characters long, and Tarnwick needs one of at most ${INSTDIR_MAX} (in a longer one its \
-      libraries are not found and its sample projects are not registered).$\r$\n$\r$\n\
+      characters long$1, and Tarnwick needs one of at most ${INSTDIR_MAX} (in a longer one \
+      its libraries are not found and its sample projects are not registered).$\r$\n$\r$\n\
       Choose a folder with a shorter path."
   ${EndIf}
   Pop $2
