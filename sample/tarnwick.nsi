@@ -159,18 +159,18 @@ Var DataNote
 ;--------------------------------
 ; The library's calls
 
-; One call of an entry export with the host's contract: the owner window,
-; two host strings the library does not read, the installation directory
+; One call of an entry export with the host's contract: the owner window
+; ($HWNDPARENT: the setup's window, 0 under /S), two host strings the library does not read, the installation directory
 ; in a writable buffer, one more unread string; all ANSI (type m), the
 ; directory in a buffer of its own that the call may change (&m257). The
 ; result is one byte. ?u unloads the library after the call, so that NSIS
 ; can remove its plug-ins folder, the library with it, when the setup ends.
 ; Leaves the result in $0 and the directory string as the library left it
 ; in $1.
-!macro CallInst32 EXPORT OWNER
+!macro CallInst32 EXPORT
   ; Passed through a register, so that no character of the path is parsed.
   StrCpy $3 $INSTDIR
-  System::Call '$PLUGINSDIR\INST32.dll::${EXPORT}(p ${OWNER}, m "Tarnwick", m "6.3", \
+  System::Call '$PLUGINSDIR\INST32.dll::${EXPORT}(p $HWNDPARENT, m "Tarnwick", m "6.3", \
     &m${INSTDIR_BUFFER} r3 r1, m "") i .r0 ?u'
   IntOp $0 $0 & 0xFF
   !insertmacro HostLogLine "${EXPORT} returned $0; installation directory: $1"
@@ -307,7 +307,7 @@ FunctionEnd
 ; Only after 1 or 0xFF may data have been parked, for UpdateAppInfo to
 ; complete when the setup ends early.
 Function ChooseSystemDataPath
-  !insertmacro CallInst32 GetSysDataPath $HWNDPARENT
+  !insertmacro CallInst32 GetSysDataPath
   ${If} $0 = 2
   ${OrIf} $0 = 3
     ${If} $0 = 3
@@ -324,7 +324,7 @@ FunctionEnd
 ; the data stayed where they were; 3 another setup of this user is between
 ; its two calls, nothing was done.
 Function UpdateInstallation
-  !insertmacro CallInst32 UpdateAppInfo $HWNDPARENT
+  !insertmacro CallInst32 UpdateAppInfo
   StrCpy $AppInfoUpdated 1
   ${If} $0 = 3
     MessageBox MB_OK|MB_ICONSTOP "Another Tarnwick setup has not finished yet: this \
@@ -367,6 +367,9 @@ Section "Tarnwick"
   !insertmacro SampleProjectFiles InstallFile
 
   Call UpdateInstallation
+  ${If} $0 = 3
+    Abort "The installation is not complete: another Tarnwick setup has not finished yet."
+  ${EndIf}
 
   WriteUninstaller "$INSTDIR\uninstall.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Tarnwick"
