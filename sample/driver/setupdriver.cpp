@@ -1,54 +1,94 @@
-// Runs the sample setup and answers its windows from outside, as a person
-// would: the setup's directory page, the library's questions, the Choose
-// System Data Path dialog and its folder browser. Every window met is written
-// to a transcript (caption, text, the answer given) and captured as a bitmap.
+// Runs the sample setup (or its uninstaller) and answers its windows from
+// outside, as a person would: the setup's Modern UI pages (welcome,
+// directory, finish; the uninstaller's confirmation and finish), the
+// library's questions, the Choose System Data Path dialog and its folder
+// browser. Every window met is written to a transcript (kind, caption, text,
+// the answer given) and captured as a bitmap.
 //
 //   setupdriver.exe SCENARIO.ini
 //
-// The scenario file (read with the profile functions):
-//   [Setup]    Installer, Directory, Silent (0/1), HostLog, FailCopy (1: the
-//              setup is told to fail its copy of the product's files)
+// The scenario file (read with the profile functions; UTF-8 with a byte-order
+// mark, so that a directory may hold any character):
+//   [Setup]    Installer, Directory (several, separated by |: while the
+//              directory page refuses one, the next is typed; when none is
+//              left the setup is cancelled), Silent (0/1), HostLog, FailCopy (1: the setup is
+//              told to fail its copy of the product's files), FollowChild
+//              (1: the program started hands over to a child process of its
+//              own, as an NSIS uninstaller does; the driver follows it)
 //   [Answers]  Interactive (1: only watch, a person answers),
 //              Question (Yes/No: the System Data Path question),
 //              SystemDataPath (typed into the dialog), Browse (1: open the
 //              browser once first), CreateDirectory (Yes/No)
+//   [Second]   Installer, Directory: a second setup started while the first
+//              one shows its System Data Path question; the question is
+//              answered once the second has ended
 //   [Output]   Transcript, Screenshots (folder for NN-name.bmp), Timeout (s)
 //   [Kill]     WatchDirectory, Bytes: the setup is ended with TerminateProcess,
 //              as a crash would end it, as soon as the files in that
 //              directory and its subdirectories hold Bytes bytes or more
-// Transcript: one line per window, tab-separated: kind, caption, text, the
-// answer given, the screenshot taken of it (file name, or empty).
+// Transcript (UTF-8): one line per window, tab-separated: kind, caption,
+// text, the answer given, the screenshot taken of it (file name, or empty).
 // Exit code: the setup's, or 90 when it had to be stopped, or 91 when a
 // window asked something the scenario had no answer for, or 92 when it was
 // ended as [Kill] asked.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <stdio.h>
 #include <string.h>
 
 namespace {
 
-const int kText = 1024;
+const int kText = 2048;
+const int kPath = 3 * MAX_PATH;      // a path in UTF-8
 const int kMaxTracked = 64;
+const int kMaxDirectories = 4;
 const int kDirectoryEdit = 1019;     // the setup's directory page
+const int kPageHeader = 1037;        // the Modern UI header's title
+const int kProgressText = 1006;      // the copy page's line above the progress bar
+const int kProgressBar = 1004;
 const int kPathEdit = 2002;          // Choose System Data Path
 const int kBrowseButton = 2003;
 const int kFolderField = 2005;       // the browser's Folder line
 const int kMessageText = 0xFFFF;     // a message box's text
 
+// Texts are UTF-8 inside the driver; Windows gets and gives them as UTF-16.
+void ToWide(const char* text, wchar_t* out, int size)
+{
+    if (MultiByteToWideChar(CP_UTF8, 0, text, -1, out, size) == 0)
+        out[0] = L'\0';
+}
+
+void ToUtf8(const wchar_t* text, char* out, int size)
+{
+    if (WideCharToMultiByte(CP_UTF8, 0, text, -1, out, size, NULL, NULL) == 0)
+        out[0] = '\0';
+}
+
+FILE* OpenFile(const char* path, const wchar_t* mode)
+{
+    wchar_t wide[MAX_PATH];
+    ToWide(path, wide, MAX_PATH);
+    return _wfopen(wide, mode);
+}
+
 struct Scenario {
-    char file[MAX_PATH];
-    char installer[MAX_PATH];
-    char directory[MAX_PATH];
-    char hostLog[MAX_PATH];
-    char transcript[MAX_PATH];
-    char screenshots[MAX_PATH];
+    wchar_t file[MAX_PATH];
+    char installer[kPath];
+    char directories[kMaxDirectories][kPath];
+    int directoryCount;
+    char hostLog[kPath];
+    char transcript[kPath];
+    char screenshots[kPath];
     char question[16];
-    char systemDataPath[MAX_PATH];
+    char systemDataPath[kPath];
     char createDirectory[16];
-    char killWatch[MAX_PATH];
+    char secondInstaller[kPath];
+    char secondDirectory[kPath];
+    char killWatch[kPath];
     unsigned long long killBytes;
     bool failCopy;
+    bool followChild;
     bool silent;
     bool interactive;
     bool browse;
@@ -57,48 +97,88 @@ struct Scenario {
 
 Scenario g_scenario;
 FILE* g_transcript = NULL;
-DWORD g_setupProcess = 0;
 int g_shotCount = 0;
 // The file name of the screenshot not yet named in the transcript.
 char g_lastShot[MAX_PATH] = "";
 int g_unanswered = 0;
 
-// Windows already dealt with, so that each is answered once.
+// The setup's process and, while it runs, the second setup's.
+DWORD g_setupProcess = 0;
+struct SecondSetup {
+    bool started;
+    bool ended;
+    PROCESS_INFORMATION process;
+};
+SecondSetup g_second = {false, false, {}};
+
+// Windows and pages already dealt with, so that each is answered once.
 HWND g_tracked[kMaxTracked];
 int g_trackedCount = 0;
 
 void ReadSetting(const char* section, const char* key, const char* fallback, char* out,
                  int size)
 {
-    GetPrivateProfileStringA(section, key, fallback, out, size, g_scenario.file);
+    wchar_t wideSection[64], wideKey[64], wideFallback[64], value[kPath];
+    ToWide(section, wideSection, 64);
+    ToWide(key, wideKey, 64);
+    ToWide(fallback, wideFallback, 64);
+    GetPrivateProfileStringW(wideSection, wideKey, wideFallback, value, kPath,
+                             g_scenario.file);
+    ToUtf8(value, out, size);
+}
+
+bool ReadFlag(const char* section, const char* key)
+{
+    char number[16];
+    ReadSetting(section, key, "0", number, sizeof number);
+    return number[0] == '1';
+}
+
+// Directory=A|B|C: the directories tried in turn.
+void ReadDirectories(Scenario& s)
+{
+    char list[kPath * 2];
+    ReadSetting("Setup", "Directory", "", list, sizeof list);
+    s.directoryCount = 0;
+    char* start = list;
+    while (*start != '\0' && s.directoryCount < kMaxDirectories) {
+        char* end = strchr(start, '|');
+        if (end != NULL)
+            *end = '\0';
+        lstrcpynA(s.directories[s.directoryCount++], start, kPath);
+        if (end == NULL)
+            break;
+        start = end + 1;
+    }
 }
 
 bool ReadScenario(const char* file)
 {
     Scenario& s = g_scenario;
-    if (GetFullPathNameA(file, MAX_PATH, s.file, NULL) == 0)
+    wchar_t wide[MAX_PATH];
+    ToWide(file, wide, MAX_PATH);
+    if (GetFullPathNameW(wide, MAX_PATH, s.file, NULL) == 0)
         return false;
-    char number[16];
-    ReadSetting("Setup", "Installer", "", s.installer, MAX_PATH);
-    ReadSetting("Setup", "Directory", "", s.directory, MAX_PATH);
-    ReadSetting("Setup", "HostLog", "", s.hostLog, MAX_PATH);
-    ReadSetting("Setup", "Silent", "0", number, sizeof number);
-    s.silent = number[0] == '1';
-    ReadSetting("Setup", "FailCopy", "0", number, sizeof number);
-    s.failCopy = number[0] == '1';
-    ReadSetting("Kill", "WatchDirectory", "", s.killWatch, MAX_PATH);
+    char number[32];
+    ReadSetting("Setup", "Installer", "", s.installer, kPath);
+    ReadDirectories(s);
+    ReadSetting("Setup", "HostLog", "", s.hostLog, kPath);
+    s.silent = ReadFlag("Setup", "Silent");
+    s.failCopy = ReadFlag("Setup", "FailCopy");
+    s.followChild = ReadFlag("Setup", "FollowChild");
+    ReadSetting("Second", "Installer", "", s.secondInstaller, kPath);
+    ReadSetting("Second", "Directory", "", s.secondDirectory, kPath);
+    ReadSetting("Kill", "WatchDirectory", "", s.killWatch, kPath);
     ReadSetting("Kill", "Bytes", "1", number, sizeof number);
     s.killBytes = _strtoui64(number, NULL, 10);
-    ReadSetting("Answers", "Interactive", "0", number, sizeof number);
-    s.interactive = number[0] == '1';
+    s.interactive = ReadFlag("Answers", "Interactive");
     ReadSetting("Answers", "Question", "", s.question, sizeof s.question);
-    ReadSetting("Answers", "SystemDataPath", "", s.systemDataPath, MAX_PATH);
-    ReadSetting("Answers", "Browse", "0", number, sizeof number);
-    s.browse = number[0] == '1';
+    ReadSetting("Answers", "SystemDataPath", "", s.systemDataPath, kPath);
+    s.browse = ReadFlag("Answers", "Browse");
     ReadSetting("Answers", "CreateDirectory", "Yes", s.createDirectory,
                 sizeof s.createDirectory);
-    ReadSetting("Output", "Transcript", "", s.transcript, MAX_PATH);
-    ReadSetting("Output", "Screenshots", "", s.screenshots, MAX_PATH);
+    ReadSetting("Output", "Transcript", "", s.transcript, kPath);
+    ReadSetting("Output", "Screenshots", "", s.screenshots, kPath);
     ReadSetting("Output", "Timeout", "180", number, sizeof number);
     s.timeoutSeconds = atoi(number);
     return s.installer[0] != '\0';
@@ -114,7 +194,7 @@ void Note(const char* kind, const char* caption, const char* text, const char* a
         if (*p == '\n') {
             flat[n++] = '\\';
             flat[n++] = 'n';
-        } else if (*p != '\r') {
+        } else if (*p != '\r' && *p != '\t') {
             flat[n++] = *p;
         }
     }
@@ -129,7 +209,7 @@ void Note(const char* kind, const char* caption, const char* text, const char* a
 void NoteAnswer(const char* kind, const char* caption, const char* text, const char* format,
                 const char* path)
 {
-    char answer[MAX_PATH + 32];
+    char answer[kPath + 32];
     _snprintf(answer, sizeof answer, format, path);
     answer[sizeof answer - 1] = '\0';
     Note(kind, caption, text, answer);
@@ -137,17 +217,22 @@ void NoteAnswer(const char* kind, const char* caption, const char* text, const c
 
 void WindowTextOf(HWND window, char* out, int size)
 {
-    out[0] = '\0';
+    wchar_t text[kText];
+    text[0] = L'\0';
     DWORD_PTR ignored = 0;
     // WM_GETTEXT is marshalled between processes, edit controls included.
-    SendMessageTimeoutA(window, WM_GETTEXT, size, (LPARAM)out, SMTO_ABORTIFHUNG, 2000, &ignored);
-    out[size - 1] = '\0';
+    SendMessageTimeoutW(window, WM_GETTEXT, kText, (LPARAM)text, SMTO_ABORTIFHUNG, 2000,
+                        &ignored);
+    text[kText - 1] = L'\0';
+    ToUtf8(text, out, size);
 }
 
 void SetWindowTextOf(HWND window, const char* text)
 {
+    wchar_t wide[kText];
+    ToWide(text, wide, kText);
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(window, WM_SETTEXT, 0, (LPARAM)text, SMTO_ABORTIFHUNG, 2000, &ignored);
+    SendMessageTimeoutW(window, WM_SETTEXT, 0, (LPARAM)wide, SMTO_ABORTIFHUNG, 2000, &ignored);
 }
 
 void ClassOf(HWND window, char* out, int size)
@@ -230,13 +315,13 @@ void Screenshot(HWND window, const char* name)
         header.bfType = 0x4D42;
         header.bfOffBits = sizeof header + sizeof info.bmiHeader;
         header.bfSize = header.bfOffBits + imageSize;
-        char path[MAX_PATH];
+        char path[kPath];
         ++g_shotCount;
         _snprintf(g_lastShot, sizeof g_lastShot, "%02d-%s.bmp", g_shotCount, name);
         g_lastShot[sizeof g_lastShot - 1] = '\0';
         _snprintf(path, sizeof path, "%s\\%s", g_scenario.screenshots, g_lastShot);
         path[sizeof path - 1] = '\0';
-        FILE* out = fopen(path, "wb");
+        FILE* out = OpenFile(path, L"wb");
         if (out != NULL) {
             fwrite(&header, sizeof header, 1, out);
             fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out);
@@ -289,6 +374,11 @@ bool Answer(const char* setting, bool fallback)
     return fallback;
 }
 
+bool StartsWith(const char* text, const char* head)
+{
+    return strncmp(text, head, strlen(head)) == 0;
+}
+
 // The Choose System Data Path dialog is answered each time it is enabled
 // again (a question or the browser it owns has closed), at most a few times.
 struct DialogState {
@@ -307,7 +397,53 @@ void AnsweringForDialog(HWND window)
         g_dialog.acted = false;
 }
 
-void HandleMessageBox(HWND box)
+// The setup's directory page: which of the scenario's directories is tried
+// next.
+int g_directoryIndex = 0;
+
+bool StartProcess(const char* installer, bool silent, const char* hostLog, bool failCopy,
+                  const char* directory, PROCESS_INFORMATION* process);
+
+// The second setup of a [Second] scenario: started when the first shows its
+// question; true once it has ended (or when there is none).
+bool SecondSetupDone()
+{
+    if (g_scenario.secondInstaller[0] == '\0' || g_second.ended)
+        return true;
+    if (!g_second.started) {
+        g_second.started = true;
+        if (!StartProcess(g_scenario.secondInstaller, false, "", false,
+                          g_scenario.secondDirectory, &g_second.process)) {
+            Note("second-setup", "", "could not be started", "");
+            g_second.ended = true;
+            return true;
+        }
+        return false;
+    }
+    if (WaitForSingleObject(g_second.process.hProcess, 0) != WAIT_OBJECT_0)
+        return false;
+    DWORD code = 0;
+    GetExitCodeProcess(g_second.process.hProcess, &code);
+    char text[16];
+    _snprintf(text, sizeof text, "%lu", code);
+    text[sizeof text - 1] = '\0';
+    Note("second-exit", "", text, "");
+    CloseHandle(g_second.process.hThread);
+    CloseHandle(g_second.process.hProcess);
+    g_second.ended = true;
+    return true;
+}
+
+bool IsFromSecondSetup(HWND window)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return g_second.started && !g_second.ended && process == g_second.process.dwProcessId;
+}
+
+// A message box; false when it is left for later (a question that waits for
+// the second setup to end).
+bool HandleMessageBox(HWND box)
 {
     LetPaint();
     char caption[256], text[kText];
@@ -316,8 +452,10 @@ void HandleMessageBox(HWND box)
     const char* name = "message";
     int answer = IDOK;
     const char* answerName = "OK";
-    if (strncmp(text, "Setup can create", 16) == 0 ||
-        strncmp(text, "The selected directory contains", 31) == 0) {
+    if (StartsWith(text, "Setup can create") ||
+        StartsWith(text, "The selected directory contains")) {
+        if (!g_scenario.interactive && !SecondSetupDone())
+            return false;
         name = "question";
         if (g_scenario.question[0] == '\0')
             ++g_unanswered;
@@ -329,6 +467,15 @@ void HandleMessageBox(HWND box)
         bool yes = Answer(g_scenario.createDirectory, true);
         answer = yes ? IDYES : IDNO;
         answerName = yes ? "Yes" : "No";
+    } else if (StartsWith(text, "Another Tarnwick setup")) {
+        // Expected only of the second setup.
+        name = "another-setup";
+        if (!IsFromSecondSetup(box))
+            ++g_unanswered;
+    } else if (StartsWith(text, "Are you sure you want to quit")) {
+        name = "quit-question";
+        answer = IDYES;
+        answerName = "Yes";
     } else {
         // A warning (invalid path, failed copy): the scenario did not expect it.
         ++g_unanswered;
@@ -336,13 +483,13 @@ void HandleMessageBox(HWND box)
     Screenshot(box, name);
     if (g_scenario.interactive) {
         Note(name, caption, text, "(answered by hand)");
-        return;
+        return true;
     }
     Note(name, caption, text, answerName);
     AnsweringForDialog(box);
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+    return true;
 }
-
 
 void HandleSystemDataPathDialog(HWND dialog)
 {
@@ -416,47 +563,174 @@ void HandleBrowser(HWND browser)
     Click(browser, IDOK);
 }
 
-// The setup's own window: on the directory page, put in the installation
-// directory and go on. Its other pages need nothing.
-bool g_directoryDone = false;
+// The page shown in the setup's window: its child dialog.
+HWND CurrentPage(HWND setup)
+{
+    for (HWND child = FindWindowExA(setup, NULL, "#32770", NULL); child != NULL;
+         child = FindWindowExA(setup, child, "#32770", NULL))
+        if (IsWindowVisible(child))
+            return child;
+    return NULL;
+}
 
+// What a page says: the header's title, then every visible text of the
+// page, from top to bottom as a person reads them.
+const int kMaxTexts = 32;
+
+struct PageTexts {
+    HWND controls[kMaxTexts];
+    int count;
+};
+
+BOOL CALLBACK CollectPageText(HWND child, LPARAM lParam)
+{
+    PageTexts* texts = (PageTexts*)lParam;
+    char className[64];
+    ClassOf(child, className, sizeof className);
+    if (IsWindowVisible(child) && lstrcmpiA(className, "Static") == 0 &&
+        texts->count < kMaxTexts)
+        texts->controls[texts->count++] = child;
+    return TRUE;
+}
+
+// True when `a` comes after `b` in reading order.
+bool ReadAfter(HWND a, HWND b)
+{
+    RECT ra, rb;
+    GetWindowRect(a, &ra);
+    GetWindowRect(b, &rb);
+    return ra.top != rb.top ? ra.top > rb.top : ra.left > rb.left;
+}
+
+void AppendLine(char* out, int size, const char* line)
+{
+    int length = lstrlenA(out);
+    if (line[0] == '\0' || length + 2 >= size)
+        return;
+    if (length > 0)
+        out[length++] = '\n';
+    lstrcpynA(out + length, line, size - length);
+}
+
+void ReadPage(HWND setup, HWND page, char* out, int size)
+{
+    out[0] = '\0';
+    char text[kText];
+    HWND header = GetDlgItem(setup, kPageHeader);
+    if (header != NULL && IsWindowVisible(header)) {
+        WindowTextOf(header, text, sizeof text);
+        AppendLine(out, size, text);
+    }
+    PageTexts texts;
+    texts.count = 0;
+    EnumChildWindows(page, CollectPageText, (LPARAM)&texts);
+    for (int i = 1; i < texts.count; ++i)
+        for (int j = i; j > 0 && ReadAfter(texts.controls[j - 1], texts.controls[j]); --j) {
+            HWND swap = texts.controls[j];
+            texts.controls[j] = texts.controls[j - 1];
+            texts.controls[j - 1] = swap;
+        }
+    for (int i = 0; i < texts.count; ++i) {
+        WindowTextOf(texts.controls[i], text, sizeof text);
+        AppendLine(out, size, text);
+    }
+}
+
+// The directory page: the scenario's directories are typed in, in turn,
+// until the setup takes one (Install enabled), then Install; one refused is
+// noted with what the page says, and when none is left the setup is
+// cancelled.
+void AnswerDirectoryPage(HWND setup, HWND page, const char* caption)
+{
+    HWND edit = FindControl(page, kDirectoryEdit);
+    HWND install = GetDlgItem(setup, IDOK);
+    char text[kText];
+    for (; g_directoryIndex < g_scenario.directoryCount; ++g_directoryIndex) {
+        const char* directory = g_scenario.directories[g_directoryIndex];
+        SetWindowTextOf(edit, directory);
+        Sleep(300);
+        ReadPage(setup, page, text, sizeof text);
+        if (IsWindowEnabled(install)) {
+            Screenshot(setup, "setup-directory");
+            NoteAnswer("directory", caption, text, "%s, Install", directory);
+            Click(setup, IDOK);
+            return;
+        }
+        Screenshot(setup, "setup-directory-refused");
+        NoteAnswer("directory-refused", caption, text, "%s (Install disabled)", directory);
+    }
+    ReadPage(setup, page, text, sizeof text);
+    if (IsWindowEnabled(install) && g_scenario.directoryCount == 0) {
+        Screenshot(setup, "setup-directory");
+        Note("directory", caption, text, "Install");
+        Click(setup, IDOK);
+        return;
+    }
+    Note("directory", caption, text, "Cancel");
+    Click(setup, IDCANCEL);
+}
+
+// The setup's (or uninstaller's) own window: each page is answered once,
+// once its Next button can be pressed. Which page it is shows in that
+// button's text and, for the directory page, in its directory box.
 void HandleSetupWindow(HWND setup)
 {
-    if (g_directoryDone)
+    HWND page = CurrentPage(setup);
+    HWND next = GetDlgItem(setup, IDOK);
+    if (page == NULL || next == NULL || !IsWindowEnabled(setup) || Tracked(page))
         return;
-    HWND edit = FindControl(setup, kDirectoryEdit);
-    if (edit == NULL || !IsWindowEnabled(setup))
+    // The directory page is answered even when it refuses its first folder.
+    bool directoryPage = FindControl(page, kDirectoryEdit) != NULL;
+    if (!directoryPage && !IsWindowEnabled(next))
         return;
-    g_directoryDone = true;
+    Track(page);
     LetPaint();
-    char caption[256], text[kText];
+    char caption[256], button[64], text[kText];
     WindowTextOf(setup, caption, sizeof caption);
-    WindowTextOf(edit, text, sizeof text);
+    WindowTextOf(next, button, sizeof button);
+    ReadPage(setup, page, text, sizeof text);
+    const char* kind = "page";
+    const char* shot = "setup-page";
+    if (directoryPage) {
+        if (!g_scenario.interactive) {
+            AnswerDirectoryPage(setup, page, caption);
+            return;
+        }
+        kind = "directory";
+        shot = "setup-directory";
+    } else if (strstr(button, "Finish") != NULL) {
+        kind = "finish";
+        shot = StartsWith(caption, "Tarnwick Uninstall") ? "uninstall-finish" : "setup-finish";
+    } else if (strstr(button, "Uninstall") != NULL) {
+        kind = "uninstall-confirm";
+        shot = "uninstall-confirm";
+    } else if (FindControl(page, kProgressBar) != NULL) {
+        return;  // the copy page: its failure is answered below
+    } else {
+        kind = "welcome";
+        shot = "setup-welcome";
+    }
+    Screenshot(setup, shot);
     if (g_scenario.interactive) {
-        Screenshot(setup, "setup-directory");
-        Note("setup", caption, text, "(answered by hand)");
+        Note(kind, caption, text, "(answered by hand)");
         return;
     }
-    if (g_scenario.directory[0] != '\0') {
-        SetWindowTextOf(edit, g_scenario.directory);
-        Sleep(200);
-    }
-    Screenshot(setup, "setup-directory");
-    NoteAnswer("setup", caption, text, "%s, Install", g_scenario.directory);
+    char answer[64];
+    lstrcpynA(answer, button[0] == '&' ? button + 1 : button, sizeof answer);
+    Note(kind, caption, text, answer);
     Click(setup, IDOK);
 }
 
 // The setup's window after a failed installation: its copy page stays, with
 // only Cancel enabled; Cancel ends the setup (and runs its .onInstFailed).
-const int kProgressText = 1006;  // the copy page's line above the progress bar
 bool g_failureAnswered = false;
 
 bool ShowsFailedInstallation(HWND setup)
 {
     HWND next = GetDlgItem(setup, IDOK), cancel = GetDlgItem(setup, IDCANCEL);
-    return g_directoryDone && IsWindowEnabled(setup) && next != NULL && cancel != NULL &&
+    return IsWindowEnabled(setup) && next != NULL && cancel != NULL &&
            !IsWindowEnabled(next) && IsWindowEnabled(cancel) &&
-           FindControl(setup, kProgressText) != NULL;
+           FindControl(setup, kProgressBar) != NULL;
 }
 
 void HandleFailedInstallation(HWND setup)
@@ -477,12 +751,13 @@ void HandleFailedInstallation(HWND setup)
     Click(setup, IDCANCEL);
 }
 
-// A visible top-level window of the setup; `caption` receives its caption.
+// A visible top-level window of a setup this driver started; `caption`
+// receives its caption.
 bool ShownBySetup(HWND window, char* caption, int size)
 {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    if (process != g_setupProcess || !IsWindowVisible(window))
+    if ((process != g_setupProcess && !IsFromSecondSetup(window)) || !IsWindowVisible(window))
         return false;
     WindowTextOf(window, caption, size);
     return true;
@@ -512,67 +787,99 @@ BOOL CALLBACK VisitWindow(HWND window, LPARAM)
             HandleBrowser(window);
         }
     } else if (IsMessageBoxWindow(window)) {
-        if (!Tracked(window)) {
+        if (!Tracked(window) && HandleMessageBox(window))
             Track(window);
-            HandleMessageBox(window);
-        }
-    } else if (strncmp(caption, "Tarnwick Setup", 14) == 0) {
+    } else if (StartsWith(caption, "Tarnwick Setup") || StartsWith(caption, "Tarnwick Uninstall")) {
+        if (IsFromSecondSetup(window))
+            return TRUE;  // the second setup only says that it ends
         HandleSetupWindow(window);
         HandleFailedInstallation(window);
     }
     return TRUE;
 }
 
-bool StartSetup(PROCESS_INFORMATION* process)
+bool StartProcess(const char* installer, bool silent, const char* hostLog, bool failCopy,
+                  const char* directory, PROCESS_INFORMATION* process)
 {
-    const Scenario& s = g_scenario;
-    char commandLine[3 * MAX_PATH + 64];
-    int n = _snprintf(commandLine, sizeof commandLine, "\"%s\"", s.installer);
-    if (s.silent)
+    char commandLine[4 * kPath];
+    int n = _snprintf(commandLine, sizeof commandLine, "\"%s\"", installer);
+    if (silent)
         n += _snprintf(commandLine + n, sizeof commandLine - n, " /S");
-    if (s.hostLog[0] != '\0')
-        n += _snprintf(commandLine + n, sizeof commandLine - n, " /HOSTLOG=\"%s\"", s.hostLog);
-    if (s.failCopy)
+    if (hostLog[0] != '\0')
+        n += _snprintf(commandLine + n, sizeof commandLine - n, " /HOSTLOG=\"%s\"", hostLog);
+    if (failCopy)
         n += _snprintf(commandLine + n, sizeof commandLine - n, " /FAILCOPY");
     // NSIS takes /D= last and unquoted, spaces and all.
-    if (s.directory[0] != '\0')
-        n += _snprintf(commandLine + n, sizeof commandLine - n, " /D=%s", s.directory);
+    if (directory[0] != '\0')
+        n += _snprintf(commandLine + n, sizeof commandLine - n, " /D=%s", directory);
     if (n < 0 || n >= (int)sizeof commandLine)
         return false;
-    STARTUPINFOA startup;
+    wchar_t wide[4 * kPath];
+    ToWide(commandLine, wide, 4 * kPath);
+    STARTUPINFOW startup;
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;
     // Started in C:\ rather than in the build tree, which is where the
     // browser opens when the folder it is given does not exist yet.
-    return CreateProcessA(NULL, commandLine, NULL, NULL, FALSE, 0, NULL, "C:\\", &startup,
+    return CreateProcessW(NULL, wide, NULL, NULL, FALSE, 0, NULL, L"C:\\", &startup,
                           process) != 0;
+}
+
+bool StartSetup(PROCESS_INFORMATION* process)
+{
+    const Scenario& s = g_scenario;
+    // A silent setup has no page to type into: it is given the first directory.
+    return StartProcess(s.installer, s.silent, s.hostLog, s.failCopy,
+                        s.directoryCount > 0 ? s.directories[0] : "", process);
+}
+
+// A process that `parent` started (an NSIS uninstaller runs on from a copy
+// of itself in the temporary directory and ends at once); NULL when none.
+HANDLE ChildOf(DWORD parent, DWORD* child)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return NULL;
+    PROCESSENTRY32W entry;
+    entry.dwSize = sizeof entry;
+    HANDLE found = NULL;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && found == NULL;
+         more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ParentProcessID == parent) {
+            found = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE,
+                                FALSE, entry.th32ProcessID);
+            *child = entry.th32ProcessID;
+        }
+    }
+    CloseHandle(snapshot);
+    return found;
 }
 
 // Bytes held by the files in `dir` and below (a copy in progress may write
 // under a temporary name, or into a subdirectory of its own).
-unsigned long long BytesUnder(const char* dir, int depth)
+unsigned long long BytesUnder(const wchar_t* dir, int depth)
 {
-    char pattern[MAX_PATH];
-    if (_snprintf(pattern, sizeof pattern, "%s\\*", dir) >= (int)sizeof pattern)
+    wchar_t pattern[MAX_PATH];
+    if (_snwprintf(pattern, MAX_PATH, L"%s\\*", dir) >= MAX_PATH)
         return 0;
-    pattern[sizeof pattern - 1] = '\0';
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern, &found);
+    pattern[MAX_PATH - 1] = L'\0';
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern, &found);
     if (search == INVALID_HANDLE_VALUE)
         return 0;
     unsigned long long total = 0;
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (depth > 0 && lstrcmpA(found.cFileName, ".") != 0 &&
-                lstrcmpA(found.cFileName, "..") != 0) {
-                char sub[MAX_PATH];
-                if (_snprintf(sub, sizeof sub, "%s\\%s", dir, found.cFileName) < (int)sizeof sub)
+            if (depth > 0 && lstrcmpW(found.cFileName, L".") != 0 &&
+                lstrcmpW(found.cFileName, L"..") != 0) {
+                wchar_t sub[MAX_PATH];
+                if (_snwprintf(sub, MAX_PATH, L"%s\\%s", dir, found.cFileName) < MAX_PATH)
                     total += BytesUnder(sub, depth - 1);
             }
         } else {
             total += ((unsigned long long)found.nFileSizeHigh << 32) | found.nFileSizeLow;
         }
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
     return total;
 }
@@ -583,12 +890,14 @@ bool KillWhenDue(HANDLE setup)
 {
     if (g_scenario.killWatch[0] == '\0')
         return false;
-    unsigned long long bytes = BytesUnder(g_scenario.killWatch, 3);
+    wchar_t watch[MAX_PATH];
+    ToWide(g_scenario.killWatch, watch, MAX_PATH);
+    unsigned long long bytes = BytesUnder(watch, 3);
     if (bytes < g_scenario.killBytes)
         return false;
     TerminateProcess(setup, 92);
     WaitForSingleObject(setup, 5000);
-    char text[MAX_PATH + 64];
+    char text[kPath + 64];
     _snprintf(text, sizeof text, "the setup was ended while %s held %I64u bytes",
               g_scenario.killWatch, bytes);
     text[sizeof text - 1] = '\0';
@@ -605,48 +914,64 @@ int main(int argc, char** argv)
         return 2;
     }
     if (g_scenario.transcript[0] != '\0')
-        g_transcript = fopen(g_scenario.transcript, "w");
-    if (g_scenario.screenshots[0] != '\0')
-        CreateDirectoryA(g_scenario.screenshots, NULL);
+        g_transcript = OpenFile(g_scenario.transcript, L"w");
+    if (g_scenario.screenshots[0] != '\0') {
+        wchar_t shots[MAX_PATH];
+        ToWide(g_scenario.screenshots, shots, MAX_PATH);
+        CreateDirectoryW(shots, NULL);
+    }
 
     PROCESS_INFORMATION process;
     if (!StartSetup(&process)) {
         fprintf(stderr, "setupdriver: can't start %s\n", g_scenario.installer);
         return 2;
     }
+    CloseHandle(process.hThread);
+    HANDLE setup = process.hProcess;
     g_setupProcess = process.dwProcessId;
-    // In silent mode the setup shows no page of its own.
-    g_directoryDone = g_scenario.silent;
+    bool followChild = g_scenario.followChild;
 
     DWORD deadline = GetTickCount() + (DWORD)g_scenario.timeoutSeconds * 1000;
     DWORD exitCode = 90;
     // Watching for the moment to end the setup needs a short beat.
     DWORD beat = g_scenario.killWatch[0] != '\0' ? 5 : 100;
     for (;;) {
-        if (WaitForSingleObject(process.hProcess, beat) == WAIT_OBJECT_0) {
-            GetExitCodeProcess(process.hProcess, &exitCode);
-            break;
+        if (WaitForSingleObject(setup, beat) == WAIT_OBJECT_0) {
+            GetExitCodeProcess(setup, &exitCode);
+            DWORD child = 0;
+            HANDLE next = followChild ? ChildOf(g_setupProcess, &child) : NULL;
+            if (next == NULL)
+                break;
+            // The uninstaller's copy runs on: its end is the uninstallation's.
+            followChild = false;
+            CloseHandle(setup);
+            setup = next;
+            g_setupProcess = child;
+            continue;
         }
         if (!g_scenario.interactive && (int)(GetTickCount() - deadline) > 0) {
             Note("timeout", "", "the setup did not finish in time", "stopped");
             EnumWindows(RecordStuckWindow, 0);
-            TerminateProcess(process.hProcess, 90);
-            WaitForSingleObject(process.hProcess, 5000);
+            TerminateProcess(setup, 90);
+            WaitForSingleObject(setup, 5000);
+            if (g_second.started && !g_second.ended)
+                TerminateProcess(g_second.process.hProcess, 90);
             exitCode = 90;
             break;
         }
-        if (KillWhenDue(process.hProcess)) {
+        if (KillWhenDue(setup)) {
             exitCode = 92;
             break;
         }
         EnumWindows(VisitWindow, 0);
+        if (g_second.started)
+            SecondSetupDone();
     }
     char code[16];
     _snprintf(code, sizeof code, "%lu", exitCode);
     code[sizeof code - 1] = '\0';
     Note("exit", "", code, "");
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    CloseHandle(setup);
     if (g_transcript != NULL)
         fclose(g_transcript);
     if (exitCode == 0 && g_unanswered > 0)
