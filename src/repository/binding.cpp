@@ -23,7 +23,7 @@ static const char kRepositoryLibrary[] = "kx32.dll";
 static const char kUtilityLibrary[] = "tkutil32.dll";
 // Staged in the Windows directory for the repository library's lifetime;
 // the clean-up removes them again in this order.
-const char* const kStagedEngineFiles[] = {"kw32.dll", "w32mkde.exe", "w32mkrc.dll"};
+const char kStagedEngineFiles[][kShortNameSize] = {"kw32.dll", "w32mkde.exe", "w32mkrc.dll"};
 const int kStagedEngineFileCount = sizeof kStagedEngineFiles / sizeof kStagedEngineFiles[0];
 static const char kEngine[] = "Btrieve///////";
 

@@ -7,13 +7,15 @@
 #include "transfer/transfer.h"
 #include "update/update.h"
 
-const char* const kDataFiles[] = {
+// Tables of names, not of pointers to them: the DLL then carries no
+// relocation for each.
+const char kDataFiles[][kShortNameSize] = {
     "reports.tbl", "saverprt.win", "sqldial.tbl", "unfcdtyp.tbl",
     "project.tkw", "projuser.mas", "tkmaster.dat", "sqldial.v62",
 };
 const int kDataFileCount = sizeof kDataFiles / sizeof kDataFiles[0];
 
-const char* const kTemplateFiles[] = {
+const char kTemplateFiles[][kShortNameSize] = {
     "vbtabst.frx", "vbcntrls.vbt", "vbcode.bas",  "vbmdiwin.frx",
     "vbmdiwin.vbt", "vbproj.vbt",  "vbrline.frx", "vbrline.vbt",
     "vbtabns.frx", "vbtabns.vbt",  "standard.vbt", "vbtabst.vbt",
