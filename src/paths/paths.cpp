@@ -103,6 +103,12 @@ bool PathExists(const char* path)
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool IsRegularFile(const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* identity)
 {
     // No access asked and every sharing mode allowed: a file in use by
@@ -171,10 +177,7 @@ bool HasSettingsFile(const char* dir)
     if (lstrlenA(dir) <= 2)
         return false;
     char ini[kPathSize];
-    if (!SettingsFilePath(dir, ini))
-        return false;
-    DWORD attributes = GetFileAttributesA(ini);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return SettingsFilePath(dir, ini) && IsRegularFile(ini);
 }
 
 void RecordedSystemDataPath(const char* dir, char* out)

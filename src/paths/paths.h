@@ -30,6 +30,8 @@ bool WindowsDirectory(char* out);
 
 // Something (a file or a directory) exists at `path`.
 bool PathExists(const char* path);
+// A file exists at `path` (a directory of that name does not count).
+bool IsRegularFile(const char* path);
 
 // What the file system says a file or directory is: its volume and file
 // index, whatever spelling of its path was used (8.3 names, another drive

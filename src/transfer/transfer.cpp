@@ -420,8 +420,7 @@ static HANDLE CreateTemporary(const char* dst, char* temporary)
 // already there. A folder in its place makes the copy a failed one.
 static TransferResult ExistingDestination(const char* src, const char* dst)
 {
-    DWORD attributes = GetFileAttributesA(dst);
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (!IsRegularFile(dst))
         return kTransferFailed;
     return IsSameFile(src, dst) ? kTransferSameFile : kTransferPresent;
 }

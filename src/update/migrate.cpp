@@ -94,12 +94,6 @@ static void CopyForMove(const char* src, const char* name, void* context)
     }
 }
 
-static bool IsRegularFile(const char* path)
-{
-    DWORD attributes = GetFileAttributesA(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // Second half, once every file has arrived: the source goes, provided the
 // destination holds a file of its own under its name. A file that turned
 // up in the source since the first half has no copy and stays.

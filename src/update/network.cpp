@@ -50,10 +50,7 @@ static bool IsSetupsOwnDirectory(const char* dir)
 // client (kPathSize bytes) = dir\calwin32.dll when that file exists.
 static bool ClientIn(const char* dir, char* client)
 {
-    if (!JoinPath(client, kPathSize, dir, kNetWareClient))
-        return false;
-    DWORD attributes = GetFileAttributesA(client);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return JoinPath(client, kPathSize, dir, kNetWareClient) && IsRegularFile(client);
 }
 
 // Looks for the client in the directories of PATH, in order, skipping the
