@@ -27,6 +27,12 @@ bool AppendString(char* dst, int size, const char* tail)
     return CopyString(dst + length, size - length, tail);
 }
 
+bool ConcatStrings(char* dst, int size, const char* first, const char* second, const char* third)
+{
+    return CopyString(dst, size, first) && AppendString(dst, size, second) &&
+           AppendString(dst, size, third);
+}
+
 bool JoinPath(char* dst, int size, const char* dir, const char* name)
 {
     int dirLength = lstrlenA(dir);
@@ -168,8 +174,7 @@ bool SameDirectory(const char* a, const char* b)
 // backslash (a doubled one is harmless to the platform).
 static bool SettingsFilePath(const char* dir, char* out)
 {
-    return CopyString(out, kPathSize, dir) && AppendString(out, kPathSize, "\\") &&
-           AppendString(out, kPathSize, kSettingsFileName);
+    return ConcatStrings(out, kPathSize, dir, "\\", kSettingsFileName);
 }
 
 bool HasSettingsFile(const char* dir)
@@ -214,8 +219,7 @@ bool HandOffFilePath(char* out)
         return false;
     // The temporary path already ends in a backslash; the doubled one that
     // the plain join gives is what earlier releases wrote, and is accepted.
-    return CopyString(out, kPathSize, temp) && AppendString(out, kPathSize, "\\") &&
-           AppendString(out, kPathSize, kHandOffFileName);
+    return ConcatStrings(out, kPathSize, temp, "\\", kHandOffFileName);
 }
 
 static bool s_handOffFailed;

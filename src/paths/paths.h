@@ -12,6 +12,8 @@
 // the result would not fit `size` bytes: a path is never silently cut.
 bool CopyString(char* dst, int size, const char* src);
 bool AppendString(char* dst, int size, const char* tail);
+// dst = first, second and third, one after the other.
+bool ConcatStrings(char* dst, int size, const char* first, const char* second, const char* third);
 // dst = dir, a backslash unless dir already ends in one, name.
 bool JoinPath(char* dst, int size, const char* dir, const char* name);
 
