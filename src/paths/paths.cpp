@@ -47,6 +47,11 @@ bool JoinPath(char* dst, int size, const char* dir, const char* name)
     return true;
 }
 
+bool JoinPaths(const char* fromDir, const char* toDir, const char* name, char* from, char* to)
+{
+    return JoinPath(from, kPathSize, fromDir, name) && JoinPath(to, kPathSize, toDir, name);
+}
+
 // Finds the start of the last character and of the one before it, walking
 // forward so that double-byte characters are stepped over whole.
 static void FindLastCharacters(const char* s, const char** last, const char** beforeLast)

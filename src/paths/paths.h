@@ -16,6 +16,9 @@ bool AppendString(char* dst, int size, const char* tail);
 bool ConcatStrings(char* dst, int size, const char* first, const char* second, const char* third);
 // dst = dir, a backslash unless dir already ends in one, name.
 bool JoinPath(char* dst, int size, const char* dir, const char* name);
+// One name in two directories: from = fromDir\name, to = toDir\name
+// (kPathSize buffers each).
+bool JoinPaths(const char* fromDir, const char* toDir, const char* name, char* from, char* to);
 
 // True when the last character of `s` is a backslash (not a trail byte).
 bool EndsWithSeparator(const char* s);

@@ -163,8 +163,7 @@ bool StageFile(const char* installDir, const char* targetDir, const char* fileNa
 {
     char from[kPathSize];
     char to[kPathSize];
-    if (!JoinPath(from, sizeof from, installDir, fileName) ||
-        !JoinPath(to, sizeof to, targetDir, fileName))
+    if (!JoinPaths(installDir, targetDir, fileName, from, to))
         return false;
     // A target in use can't be replaced: it stays as it was. A staged copy
     // is the library's own, for the clean-up to delete: never read-only,

@@ -223,8 +223,8 @@ static void TakeBack(const char* srcDir, const char* dstDir, const char* name)
 {
     char source[kPathSize];
     char made[kPathSize];
-    if (srcDir[0] != '\0' && JoinPath(source, sizeof source, srcDir, name) &&
-        JoinPath(made, sizeof made, dstDir, name) && PathExists(source) && !IsSameFile(source, made))
+    if (srcDir[0] != '\0' && JoinPaths(srcDir, dstDir, name, source, made) &&
+        PathExists(source) && !IsSameFile(source, made))
         DeleteFileA(made);
 }
 

@@ -102,8 +102,7 @@ static void DeleteMovedSource(const char* src, const char* name, void* context)
     const DataSetMove* move = (const DataSetMove*)context;
     char from[kPathSize];
     char to[kPathSize];
-    if (IsSettingsFile(name) || !JoinPath(from, sizeof from, src, name) ||
-        !JoinPath(to, sizeof to, move->dst, name) || !IsRegularFile(to))
+    if (IsSettingsFile(name) || !JoinPaths(src, move->dst, name, from, to) || !IsRegularFile(to))
         return;
     if (move->sameFiles != 0 && IsSameFile(from, to))
         return;
@@ -198,8 +197,7 @@ static void ParkDataFile(const char* installDir, const char* name, void* parking
     char to[kPathSize];
     // A name already parked (left by a setup that stopped half-way and
     // could not bring it back) is not parked again: both files stay.
-    if (!IsSettingsFile(name) && JoinPath(from, sizeof from, installDir, name) &&
-        JoinPath(to, sizeof to, (const char*)parking, name))
+    if (!IsSettingsFile(name) && JoinPaths(installDir, (const char*)parking, name, from, to))
         MoveFileA(from, to);
 }
 
@@ -221,8 +219,8 @@ static void RestoreParkedFile(const char* parking, const char* name, void* insta
 {
     char from[kPathSize];
     char to[kPathSize];
-    if (lstrcmpiA(name, kSqlDialectTable) == 0 || !JoinPath(from, sizeof from, parking, name) ||
-        !JoinPath(to, sizeof to, (const char*)installDir, name) || !PathExists(from))
+    if (lstrcmpiA(name, kSqlDialectTable) == 0 ||
+        !JoinPaths(parking, (const char*)installDir, name, from, to) || !PathExists(from))
         return;
     if (!MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING))
         ShowCopyFailure(from);
@@ -237,8 +235,7 @@ static void RestoreParkedSqlDialectTable(const char* parking, const char* instal
     char from[kPathSize];
     char to[kPathSize];
     char backup[kPathSize];
-    if (!JoinPath(from, sizeof from, parking, kSqlDialectTable) || !PathExists(from) ||
-        !JoinPath(to, sizeof to, installDir, kSqlDialectTable) ||
+    if (!JoinPaths(parking, installDir, kSqlDialectTable, from, to) || !PathExists(from) ||
         !JoinPath(backup, sizeof backup, installDir, kSqlDialectBackup))
         return;
     if (MoveFileA(from, to))
