@@ -78,6 +78,15 @@ bool EndsWithSeparator(const char* s)
     return IsSingleByte(last, '\\');
 }
 
+char* LastSeparator(char* path)
+{
+    char* separator = NULL;
+    for (char* p = path; *p; p = CharNextA(p))
+        if (IsSingleByte(p, '\\'))
+            separator = p;
+    return separator;
+}
+
 void TrimTrailingSeparator(char* dir)
 {
     const char* last;
@@ -87,10 +96,7 @@ void TrimTrailingSeparator(char* dir)
         return;
     if (IsSingleByte(beforeLast, ':'))
         return;  // a drive root keeps its backslash
-    char* lastSeparator = NULL;
-    for (char* p = dir; *p; p = CharNextA(p))
-        if (IsSingleByte(p, '\\'))
-            lastSeparator = p;
+    char* lastSeparator = LastSeparator(dir);
     // "<ROOT>" alone has no backslash to cut at: leave it whole.
     if (lastSeparator != NULL)
         *lastSeparator = '\0';

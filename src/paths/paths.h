@@ -22,6 +22,8 @@ bool JoinPaths(const char* fromDir, const char* toDir, const char* name, char* f
 
 // True when the last character of `s` is a backslash (not a trail byte).
 bool EndsWithSeparator(const char* s);
+// The last backslash in `path` (never a trail byte), or null when it has none.
+char* LastSeparator(char* path);
 
 // Cuts a trailing backslash or a trailing "\<NAME>" component:
 // C:\DATA\ -> C:\DATA, C:\ stays, C:\APP\DATA\<ROOT> -> C:\APP\DATA.

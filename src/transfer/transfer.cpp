@@ -191,13 +191,10 @@ static bool DirectoryOf(const char* path, char* out, int size)
 {
     if (!CopyString(out, size, path))
         return false;
-    char* name = NULL;
-    for (char* p = out; *p; p = CharNextA(p))
-        if (*p == '\\' && CharNextA(p) == p + 1)
-            name = p + 1;
-    if (name == NULL)
+    char* separator = LastSeparator(out);
+    if (separator == NULL)
         return false;
-    *name = '\0';
+    separator[1] = '\0';
     return true;
 }
 

@@ -23,10 +23,7 @@ static bool ProgramDirectory(char* dir)
     if (length == 0 || length >= (DWORD)kPathSize)
         return false;
     // Cut at the last backslash: the program's file name goes.
-    char* separator = NULL;
-    for (char* p = dir; *p; p = CharNextA(p))
-        if (*p == '\\')
-            separator = p;
+    char* separator = LastSeparator(dir);
     if (separator == NULL)
         return false;
     *separator = '\0';
