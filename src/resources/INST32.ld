@@ -12,22 +12,20 @@ SECTIONS
 {
   . = SIZEOF_HEADERS;
   . = ALIGN(__section_alignment__);
+  /* The code, then the read-only data in the same section (as other
+     linkers merge them): neither is ever written. */
   .text __image_base__ + __section_alignment__ :
   {
     *(.text)
     *(SORT(.text$*))
     *(.text.*)
+    *(.rdata)
+    *(SORT(.rdata$*))
   }
 
-  /* The export table, then the read-only data in the same section. The
-     export table's size in the headers then spans that data too; the
-     loader reads it only to tell forwarded exports from code, and every
-     export is code in .text, outside it. */
   .edata BLOCK(__section_alignment__) :
   {
     *(.edata)
-    *(.rdata)
-    *(SORT(.rdata$*))
   }
 
   .data BLOCK(__section_alignment__) :
