@@ -10,6 +10,7 @@ const int kProfileValueSize = 168;  // settings-file values and paths
 const int kLibraryPathSize = 128;   // full paths of the maker's libraries
 const int kProjectPathSize = 260;   // project-database and project paths
 const int kMessageSize = 512;       // a formatted message box text
+const int kShortNameSize = 13;      // an 8.3 file name
 
 // The instance handle, for the dialog templates and the string table.
 extern HINSTANCE g_module;

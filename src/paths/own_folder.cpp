@@ -43,9 +43,7 @@ bool IsOwnFolder(const char* folder)
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !MarkPath(folder, mark))
         return false;
-    DWORD markAttributes = GetFileAttributesA(mark);
-    return markAttributes != INVALID_FILE_ATTRIBUTES &&
-           !(markAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    return IsRegularFile(mark);
 }
 
 // A new folder, marked at once. A folder made but not marked is removed

@@ -37,8 +37,9 @@ bool HasForbiddenCharacter(const char* path)
 }
 
 // Names that Windows takes for a device in every directory, whatever
-// extension follows them.
-static const char* const kDeviceNames[] = {
+// extension follows them (a table of names, not of pointers: the DLL then
+// carries no relocation for each).
+static const char kDeviceNames[][8] = {
     "CON",  "PRN",  "AUX",  "NUL",  "CONIN$", "CONOUT$", "COM1", "COM2", "COM3", "COM4",
     "COM5", "COM6", "COM7", "COM8", "COM9",   "LPT1",    "LPT2", "LPT3", "LPT4", "LPT5",
     "LPT6", "LPT7", "LPT8", "LPT9",

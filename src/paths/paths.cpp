@@ -27,6 +27,12 @@ bool AppendString(char* dst, int size, const char* tail)
     return CopyString(dst + length, size - length, tail);
 }
 
+bool ConcatStrings(char* dst, int size, const char* first, const char* second, const char* third)
+{
+    return CopyString(dst, size, first) && AppendString(dst, size, second) &&
+           AppendString(dst, size, third);
+}
+
 bool JoinPath(char* dst, int size, const char* dir, const char* name)
 {
     int dirLength = lstrlenA(dir);
@@ -39,6 +45,11 @@ bool JoinPath(char* dst, int size, const char* dir, const char* name)
         *end++ = '\\';
     CopyMemory(end, name, lstrlenA(name) + 1);
     return true;
+}
+
+bool JoinPaths(const char* fromDir, const char* toDir, const char* name, char* from, char* to)
+{
+    return JoinPath(from, kPathSize, fromDir, name) && JoinPath(to, kPathSize, toDir, name);
 }
 
 // Finds the start of the last character and of the one before it, walking
@@ -67,6 +78,15 @@ bool EndsWithSeparator(const char* s)
     return IsSingleByte(last, '\\');
 }
 
+char* LastSeparator(char* path)
+{
+    char* separator = NULL;
+    for (char* p = path; *p; p = CharNextA(p))
+        if (IsSingleByte(p, '\\'))
+            separator = p;
+    return separator;
+}
+
 void TrimTrailingSeparator(char* dir)
 {
     const char* last;
@@ -76,10 +96,7 @@ void TrimTrailingSeparator(char* dir)
         return;
     if (IsSingleByte(beforeLast, ':'))
         return;  // a drive root keeps its backslash
-    char* lastSeparator = NULL;
-    for (char* p = dir; *p; p = CharNextA(p))
-        if (IsSingleByte(p, '\\'))
-            lastSeparator = p;
+    char* lastSeparator = LastSeparator(dir);
     // "<ROOT>" alone has no backslash to cut at: leave it whole.
     if (lastSeparator != NULL)
         *lastSeparator = '\0';
@@ -101,6 +118,12 @@ bool WindowsDirectory(char* out)
 bool PathExists(const char* path)
 {
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsRegularFile(const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* identity)
@@ -162,8 +185,7 @@ bool SameDirectory(const char* a, const char* b)
 // backslash (a doubled one is harmless to the platform).
 static bool SettingsFilePath(const char* dir, char* out)
 {
-    return CopyString(out, kPathSize, dir) && AppendString(out, kPathSize, "\\") &&
-           AppendString(out, kPathSize, kSettingsFileName);
+    return ConcatStrings(out, kPathSize, dir, "\\", kSettingsFileName);
 }
 
 bool HasSettingsFile(const char* dir)
@@ -171,10 +193,7 @@ bool HasSettingsFile(const char* dir)
     if (lstrlenA(dir) <= 2)
         return false;
     char ini[kPathSize];
-    if (!SettingsFilePath(dir, ini))
-        return false;
-    DWORD attributes = GetFileAttributesA(ini);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return SettingsFilePath(dir, ini) && IsRegularFile(ini);
 }
 
 void RecordedSystemDataPath(const char* dir, char* out)
@@ -211,8 +230,7 @@ bool HandOffFilePath(char* out)
         return false;
     // The temporary path already ends in a backslash; the doubled one that
     // the plain join gives is what earlier releases wrote, and is accepted.
-    return CopyString(out, kPathSize, temp) && AppendString(out, kPathSize, "\\") &&
-           AppendString(out, kPathSize, kHandOffFileName);
+    return ConcatStrings(out, kPathSize, temp, "\\", kHandOffFileName);
 }
 
 static bool s_handOffFailed;

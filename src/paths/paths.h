@@ -12,11 +12,18 @@
 // the result would not fit `size` bytes: a path is never silently cut.
 bool CopyString(char* dst, int size, const char* src);
 bool AppendString(char* dst, int size, const char* tail);
+// dst = first, second and third, one after the other.
+bool ConcatStrings(char* dst, int size, const char* first, const char* second, const char* third);
 // dst = dir, a backslash unless dir already ends in one, name.
 bool JoinPath(char* dst, int size, const char* dir, const char* name);
+// One name in two directories: from = fromDir\name, to = toDir\name
+// (kPathSize buffers each).
+bool JoinPaths(const char* fromDir, const char* toDir, const char* name, char* from, char* to);
 
 // True when the last character of `s` is a backslash (not a trail byte).
 bool EndsWithSeparator(const char* s);
+// The last backslash in `path` (never a trail byte), or null when it has none.
+char* LastSeparator(char* path);
 
 // Cuts a trailing backslash or a trailing "\<NAME>" component:
 // C:\DATA\ -> C:\DATA, C:\ stays, C:\APP\DATA\<ROOT> -> C:\APP\DATA.
@@ -30,6 +37,8 @@ bool WindowsDirectory(char* out);
 
 // Something (a file or a directory) exists at `path`.
 bool PathExists(const char* path);
+// A file exists at `path` (a directory of that name does not count).
+bool IsRegularFile(const char* path);
 
 // What the file system says a file or directory is: its volume and file
 // index, whatever spelling of its path was used (8.3 names, another drive

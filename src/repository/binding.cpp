@@ -23,7 +23,7 @@ static const char kRepositoryLibrary[] = "kx32.dll";
 static const char kUtilityLibrary[] = "tkutil32.dll";
 // Staged in the Windows directory for the repository library's lifetime;
 // the clean-up removes them again in this order.
-const char* const kStagedEngineFiles[] = {"kw32.dll", "w32mkde.exe", "w32mkrc.dll"};
+const char kStagedEngineFiles[][kShortNameSize] = {"kw32.dll", "w32mkde.exe", "w32mkrc.dll"};
 const int kStagedEngineFileCount = sizeof kStagedEngineFiles / sizeof kStagedEngineFiles[0];
 static const char kEngine[] = "Btrieve///////";
 
@@ -163,8 +163,7 @@ bool StageFile(const char* installDir, const char* targetDir, const char* fileNa
 {
     char from[kPathSize];
     char to[kPathSize];
-    if (!JoinPath(from, sizeof from, installDir, fileName) ||
-        !JoinPath(to, sizeof to, targetDir, fileName))
+    if (!JoinPaths(installDir, targetDir, fileName, from, to))
         return false;
     // A target in use can't be replaced: it stays as it was. A staged copy
     // is the library's own, for the clean-up to delete: never read-only,

@@ -2,7 +2,7 @@
 // The product's repository and utility libraries, bound at run time from the
 // installation directory, the database engine files staged for them, and the
 // registration of the sample projects.
-#include <windows.h>
+#include "module/module_state.h"
 
 const int kRecordSize = 576;  // a project record
 
@@ -49,7 +49,7 @@ extern SessionMemberProc g_sessionDestructor;
 extern char g_session[kSessionSize];
 
 // The engine files staged into the Windows directory, in order.
-extern const char* const kStagedEngineFiles[];
+extern const char kStagedEngineFiles[][kShortNameSize];
 extern const int kStagedEngineFileCount;
 
 int InitKXDLL(const char* installDir);

@@ -6,6 +6,7 @@
 
 #include <dlgs.h>
 
+#include "paths/path_checks.h"
 #include "paths/paths.h"
 #include "resources/resource_ids.h"
 #include "selection/selection.h"
@@ -34,10 +35,8 @@ static bool ViewedFolder(HWND browser, char* folder)
     // The reported size counts characters on some systems and bytes on
     // others, so it only tells success from failure; the text itself must
     // have ended inside the buffer.
-    if (size <= 1 || size > kPathSize || text[0] == '\0' || lstrlenA(text) >= kPathSize)
-        return false;
-    DWORD attributes = GetFileAttributesA(text);
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (size <= 1 || size > kPathSize || text[0] == '\0' || lstrlenA(text) >= kPathSize ||
+        !IsExistingDirectory(text))
         return false;
     return CopyString(folder, kPathSize, text);
 }

@@ -21,8 +21,7 @@ static const char kCreateQuestionTail[] =
 // "The directory:", the path on a line of its own, then `tail`.
 static bool DirectoryMessage(char* text, const char* path, const char* tail)
 {
-    return CopyString(text, kMessageSize, kDirectoryIntro) &&
-           AppendString(text, kMessageSize, path) && AppendString(text, kMessageSize, tail);
+    return ConcatStrings(text, kMessageSize, kDirectoryIntro, path, tail);
 }
 
 // Answer of a box about `path` owned by `owner`; 0 when it can't be shown.
@@ -195,8 +194,7 @@ static const char* CleanRoot(const char* typed, char* clean)
         NextPiece(NextPiece(typed, server), share);
         if (!CleanLevel(server) || !CleanLevel(share))
             return NULL;
-        CopyString(clean, kPathSize, "\\\\");
-        if (!AppendString(clean, kPathSize, server) || !AppendString(clean, kPathSize, "\\") ||
+        if (!ConcatStrings(clean, kPathSize, "\\\\", server, "\\") ||
             !AppendString(clean, kPathSize, share))
             return NULL;
         return end;

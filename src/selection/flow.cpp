@@ -28,9 +28,8 @@ static bool ExistingInstallationQuestion(const char* installDir, char* text)
 {
     char recorded[kPathSize];
     RecordedSystemDataPath(installDir, recorded);
-    return CopyString(text, kMessageSize, kExistingQuestionHead) &&
-           AppendString(text, kMessageSize, recorded) &&
-           AppendString(text, kMessageSize, kExistingQuestionTail);
+    return ConcatStrings(text, kMessageSize, kExistingQuestionHead, recorded,
+                         kExistingQuestionTail);
 }
 
 bool AskForSysDataPath(HWND owner, const char* installDir)

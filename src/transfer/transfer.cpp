@@ -191,13 +191,10 @@ static bool DirectoryOf(const char* path, char* out, int size)
 {
     if (!CopyString(out, size, path))
         return false;
-    char* name = NULL;
-    for (char* p = out; *p; p = CharNextA(p))
-        if (*p == '\\' && CharNextA(p) == p + 1)
-            name = p + 1;
-    if (name == NULL)
+    char* separator = LastSeparator(out);
+    if (separator == NULL)
         return false;
-    *name = '\0';
+    separator[1] = '\0';
     return true;
 }
 
@@ -223,8 +220,8 @@ static void TakeBack(const char* srcDir, const char* dstDir, const char* name)
 {
     char source[kPathSize];
     char made[kPathSize];
-    if (srcDir[0] != '\0' && JoinPath(source, sizeof source, srcDir, name) &&
-        JoinPath(made, sizeof made, dstDir, name) && PathExists(source) && !IsSameFile(source, made))
+    if (srcDir[0] != '\0' && JoinPaths(srcDir, dstDir, name, source, made) &&
+        PathExists(source) && !IsSameFile(source, made))
         DeleteFileA(made);
 }
 
@@ -420,8 +417,7 @@ static HANDLE CreateTemporary(const char* dst, char* temporary)
 // already there. A folder in its place makes the copy a failed one.
 static TransferResult ExistingDestination(const char* src, const char* dst)
 {
-    DWORD attributes = GetFileAttributesA(dst);
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (!IsRegularFile(dst))
         return kTransferFailed;
     return IsSameFile(src, dst) ? kTransferSameFile : kTransferPresent;
 }

@@ -29,8 +29,7 @@ static void RemoveSurplusFile(const char* dir, const char* name)
 {
     char surplus[kPathSize];
     char kept[kPathSize];
-    if (g_pathBuffer[0] == '\0' || !JoinPath(surplus, sizeof surplus, dir, name) ||
-        !JoinPath(kept, sizeof kept, g_pathBuffer, name))
+    if (g_pathBuffer[0] == '\0' || !JoinPaths(dir, g_pathBuffer, name, surplus, kept))
         return;
     if (IsSeparateCopy(surplus, kept) && DeleteFileA(surplus))
         LogLine("%s deleted: %s has it", surplus, kept);

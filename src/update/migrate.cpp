@@ -7,13 +7,15 @@
 #include "transfer/transfer.h"
 #include "update/update.h"
 
-const char* const kDataFiles[] = {
+// Tables of names, not of pointers to them: the DLL then carries no
+// relocation for each.
+const char kDataFiles[][kShortNameSize] = {
     "reports.tbl", "saverprt.win", "sqldial.tbl", "unfcdtyp.tbl",
     "project.tkw", "projuser.mas", "tkmaster.dat", "sqldial.v62",
 };
 const int kDataFileCount = sizeof kDataFiles / sizeof kDataFiles[0];
 
-const char* const kTemplateFiles[] = {
+const char kTemplateFiles[][kShortNameSize] = {
     "vbtabst.frx", "vbcntrls.vbt", "vbcode.bas",  "vbmdiwin.frx",
     "vbmdiwin.vbt", "vbproj.vbt",  "vbrline.frx", "vbrline.vbt",
     "vbtabns.frx", "vbtabns.vbt",  "standard.vbt", "vbtabst.vbt",
@@ -92,12 +94,6 @@ static void CopyForMove(const char* src, const char* name, void* context)
     }
 }
 
-static bool IsRegularFile(const char* path)
-{
-    DWORD attributes = GetFileAttributesA(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // Second half, once every file has arrived: the source goes, provided the
 // destination holds a file of its own under its name. A file that turned
 // up in the source since the first half has no copy and stays.
@@ -106,8 +102,7 @@ static void DeleteMovedSource(const char* src, const char* name, void* context)
     const DataSetMove* move = (const DataSetMove*)context;
     char from[kPathSize];
     char to[kPathSize];
-    if (IsSettingsFile(name) || !JoinPath(from, sizeof from, src, name) ||
-        !JoinPath(to, sizeof to, move->dst, name) || !IsRegularFile(to))
+    if (IsSettingsFile(name) || !JoinPaths(src, move->dst, name, from, to) || !IsRegularFile(to))
         return;
     if (move->sameFiles != 0 && IsSameFile(from, to))
         return;
@@ -202,8 +197,7 @@ static void ParkDataFile(const char* installDir, const char* name, void* parking
     char to[kPathSize];
     // A name already parked (left by a setup that stopped half-way and
     // could not bring it back) is not parked again: both files stay.
-    if (!IsSettingsFile(name) && JoinPath(from, sizeof from, installDir, name) &&
-        JoinPath(to, sizeof to, (const char*)parking, name))
+    if (!IsSettingsFile(name) && JoinPaths(installDir, (const char*)parking, name, from, to))
         MoveFileA(from, to);
 }
 
@@ -225,8 +219,8 @@ static void RestoreParkedFile(const char* parking, const char* name, void* insta
 {
     char from[kPathSize];
     char to[kPathSize];
-    if (lstrcmpiA(name, kSqlDialectTable) == 0 || !JoinPath(from, sizeof from, parking, name) ||
-        !JoinPath(to, sizeof to, (const char*)installDir, name) || !PathExists(from))
+    if (lstrcmpiA(name, kSqlDialectTable) == 0 ||
+        !JoinPaths(parking, (const char*)installDir, name, from, to) || !PathExists(from))
         return;
     if (!MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING))
         ShowCopyFailure(from);
@@ -241,8 +235,7 @@ static void RestoreParkedSqlDialectTable(const char* parking, const char* instal
     char from[kPathSize];
     char to[kPathSize];
     char backup[kPathSize];
-    if (!JoinPath(from, sizeof from, parking, kSqlDialectTable) || !PathExists(from) ||
-        !JoinPath(to, sizeof to, installDir, kSqlDialectTable) ||
+    if (!JoinPaths(parking, installDir, kSqlDialectTable, from, to) || !PathExists(from) ||
         !JoinPath(backup, sizeof backup, installDir, kSqlDialectBackup))
         return;
     if (MoveFileA(from, to))

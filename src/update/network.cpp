@@ -23,10 +23,7 @@ static bool ProgramDirectory(char* dir)
     if (length == 0 || length >= (DWORD)kPathSize)
         return false;
     // Cut at the last backslash: the program's file name goes.
-    char* separator = NULL;
-    for (char* p = dir; *p; p = CharNextA(p))
-        if (*p == '\\')
-            separator = p;
+    char* separator = LastSeparator(dir);
     if (separator == NULL)
         return false;
     *separator = '\0';
@@ -50,10 +47,7 @@ static bool IsSetupsOwnDirectory(const char* dir)
 // client (kPathSize bytes) = dir\calwin32.dll when that file exists.
 static bool ClientIn(const char* dir, char* client)
 {
-    if (!JoinPath(client, kPathSize, dir, kNetWareClient))
-        return false;
-    DWORD attributes = GetFileAttributesA(client);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return JoinPath(client, kPathSize, dir, kNetWareClient) && IsRegularFile(client);
 }
 
 // Looks for the client in the directories of PATH, in order, skipping the

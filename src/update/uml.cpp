@@ -7,7 +7,8 @@
 
 static const char kToolHomeVariable[] = "GDHOME";
 static const char kScriptSubdirectory[] = "\\GDDatabase\\methods\\UML.gdmeth\\scripts\\userOpts";
-static const char* const kUmlScripts[] = {
+// A table of names, not of pointers: the DLL carries no relocation for each.
+static const char kUmlScripts[][34] = {
     "UO_Export_to_Orlimet_product.pm",
     "UO_Import_from_Orlimet_product.pm",
     "OLTObject.pm",

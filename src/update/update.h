@@ -2,8 +2,7 @@
 // Installation update: data-file migration and the copy it is built on, the
 // settings file and scratch directory, the network layer, the UML-tool
 // scripts and the final clean-up.
-#include <windows.h>
-
+#include "module/module_state.h"
 #include "transfer/transfer.h"
 
 // MigrateDataFiles modes.
@@ -12,9 +11,9 @@ const int kUpdateMode = 2;     // first step of UpdateAppInfo, after it
 
 // The data files the product modifies at run time, in order (the first one
 // marks a directory as holding data files), and the template files.
-extern const char* const kDataFiles[];
+extern const char kDataFiles[][kShortNameSize];
 extern const int kDataFileCount;
-extern const char* const kTemplateFiles[];
+extern const char kTemplateFiles[][kShortNameSize];
 extern const int kTemplateFileCount;
 extern const char kDataFilePattern[];    // "#blp*.*"
 extern const char kUserIniPattern[];     // "TKW*.INI"
