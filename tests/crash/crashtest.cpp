@@ -1,7 +1,9 @@
 // The crash test: a setup that dies at any step of its two calls, run again
 // with the same answers, must leave every byte of the person's data whole.
-//   crashtest [--points N | --points all] [--megabytes M] [--scenario NAME]
-//             [--dll PATH]
+//   crashtest [--points N | --points all | --at STEP] [--megabytes M]
+//             [--scenario NAME] [--dll PATH]
+// (--at STEP: the one kill point before STEP, and the disk left as the
+// rerun left it, C:\crash, to look at.)
 //
 // Three reinstallations, each by a real setup process (crash_setup.exe on
 // the built INST32.dll, see setup_host.cpp) over an installation whose
@@ -696,7 +698,7 @@ void PrintVerdict(const Verdict& verdict)
 
 // One scenario: the undisturbed setup, then each kill point and its rerun.
 // False when the undisturbed setup itself did not end whole.
-bool RunScenario(const Scenario& scenario, int wanted, Tally& total)
+bool RunScenario(const Scenario& scenario, int wanted, int at, Tally& total)
 {
     std::printf("%s: %s\n", scenario.name, scenario.title);
     if (!Prepare(scenario)) {
@@ -721,7 +723,10 @@ bool RunScenario(const Scenario& scenario, int wanted, Tally& total)
     std::printf("  stages: %s\n", stages.c_str());
 
     Tally tally;
-    for (int n : ChoosePoints(steps, wanted)) {
+    std::vector<int> points = at > 0 ? std::vector<int>{at} : ChoosePoints(steps, wanted);
+    for (int n : points) {
+        if (n > (int)steps.size())
+            break;
         const Step& step = steps[n - 1];
         Prepare(scenario);
         Verdict verdict;
@@ -757,6 +762,7 @@ bool RunScenario(const Scenario& scenario, int wanted, Tally& total)
 int main(int argc, char** argv)
 {
     int wanted = 6;
+    int at = 0;
     size_t megabytes = 4;
     std::string only;
     g_dll = Inst32DllPath();  // the built DLL; another build's with --dll
@@ -764,6 +770,8 @@ int main(int argc, char** argv)
         std::string option = argv[i], value = argv[i + 1];
         if (option == "--points")
             wanted = value == "all" ? 0 : std::atoi(value.c_str());
+        else if (option == "--at")
+            at = std::atoi(value.c_str());
         else if (option == "--megabytes")
             megabytes = (size_t)std::atoi(value.c_str());
         else if (option == "--scenario")
@@ -784,10 +792,12 @@ int main(int argc, char** argv)
     Tally total;
     for (const Scenario& scenario : kScenarios)
         if (only.empty() || only == scenario.name)
-            ran = RunScenario(scenario, wanted, total) && ran;
+            ran = RunScenario(scenario, wanted, at, total) && ran;
     std::printf("kill points tried: %d, ended whole: %d\n", total.points, total.whole);
-    RemoveTree(kRoot);
-    ClearWindowsDir();
-    DeleteFileA(kStepsFile);
+    if (at == 0) {
+        RemoveTree(kRoot);
+        ClearWindowsDir();
+        DeleteFileA(kStepsFile);
+    }
     return ran && total.points > 0 && total.whole == total.points ? 0 : 1;
 }
