@@ -20,8 +20,9 @@
 // (choice, backup, parking, host copy, restore, move, TKW.INI, clean-up,
 // ...). A kill point is a step: the setup is stopped just before it and
 // ended with TerminateProcess, then run again to its end with the same
-// answers. N points per scenario are spread over the stages (the first and
-// last step of each, then evenly); "all" kills before every step.
+// answers. N points per scenario are spread over the stages (a step of
+// each and the last step, then the first and last step of each stretch,
+// then evenly); "all" kills before every step.
 //
 // Checked after the kill: TKW.INI is whole (as it was, or the new one) and
 // every file of the person's is whole somewhere. After the rerun the point
@@ -259,6 +260,7 @@ struct SetupRun {
     int getSysDataPath = -1;  // the exports' results, -1 when not reached
     int updateAppInfo = -1;
     std::vector<std::string> boxes;
+    std::vector<std::string> unrouted;  // imports that change the disk unseen
     bool stopped = false;
     bool hung = false;
 };
@@ -295,6 +297,8 @@ void ReadSteps(SetupRun& run)
             (f[1] == "GetSysDataPath" ? run.getSysDataPath : run.updateAppInfo) = std::atoi(f[2].c_str());
         else if (f[0] == "box" && f.size() == 2)
             run.boxes.push_back(f[1]);
+        else if (f[0] == "unrouted" && f.size() == 2)
+            run.unrouted.push_back(f[1]);
         else if (f.size() == 5)
             run.steps.push_back({std::atoi(f[0].c_str()), f[1], f[2], f[3], f[4], ""});
     }
@@ -403,7 +407,7 @@ std::string StageOf(const Step& step, StageState& state)
         return "clean-up";  // the staged engine files
     if (Contains(subject, "TKW.INI") && !IsDataFileName(name)) {
         state.settingsWritten = true;
-        return "TKW.INI";
+        return state.pastMove ? "TKW.INI" : "move: recorded in TKW.INI";
     }
     if (Contains(step.path, "parked data") || Contains(step.second, "parked data")) {
         if (!update)
@@ -461,39 +465,61 @@ void NameStages(std::vector<Step>& steps)
             steps[i].stage = i > 0 ? steps[i - 1].stage : steps[i].call;
 }
 
-// The kill points: with `wanted` 0 every step; otherwise the first and last
-// step of each stretch of one stage, then evenly spread over the rest (or
-// evenly over those boundaries when they are more than wanted).
+// Adds `count` of `from` to `chosen`, evenly spread, the first and the last
+// among them.
+void ChooseEvenly(const std::vector<int>& from, int count, std::vector<bool>& chosen)
+{
+    if (count >= (int)from.size()) {
+        for (int n : from)
+            chosen[n] = true;
+        return;
+    }
+    for (int k = 0; k < count; ++k)
+        chosen[from[count == 1 ? from.size() - 1 : (size_t)k * (from.size() - 1) / (count - 1)]] =
+            true;
+}
+
+// The kill points: with `wanted` 0 every step. Otherwise first one step in
+// the middle of each stage and the very last step (evenly among those when
+// they are more than wanted), then the first and last steps of each stretch
+// of one stage, then steps evenly over the rest.
 std::vector<int> ChoosePoints(const std::vector<Step>& steps, int wanted)
 {
-    std::vector<int> points;
     int total = (int)steps.size();
-    if (wanted <= 0 || wanted >= total) {
-        for (int n = 1; n <= total; ++n)
-            points.push_back(n);
-        return points;
+    std::vector<bool> chosen(total + 1, wanted <= 0 || wanted >= total);
+    std::vector<std::string> stages;
+    std::map<std::string, std::vector<int>> stepsOf;
+    for (const Step& step : steps) {
+        if (stepsOf[step.stage].empty())
+            stages.push_back(step.stage);
+        stepsOf[step.stage].push_back(step.number);
     }
+    std::vector<int> middles;
+    for (const std::string& stage : stages)
+        middles.push_back(stepsOf[stage][stepsOf[stage].size() / 2]);
+    middles.push_back(total);
     std::vector<int> boundaries;
     for (int i = 0; i < total; ++i)
         if (i == 0 || i == total - 1 || steps[i].stage != steps[i - 1].stage ||
             steps[i].stage != steps[i + 1].stage)
             boundaries.push_back(i + 1);
-    std::vector<bool> chosen(total + 1, false);
-    if ((int)boundaries.size() >= wanted) {
-        for (int k = 0; k < wanted; ++k)
-            chosen[boundaries[(size_t)k * (boundaries.size() - 1) / (wanted - 1)]] = true;
-    } else {
-        for (int n : boundaries)
-            chosen[n] = true;
-        int rest = wanted - (int)boundaries.size();
-        for (int k = 0; k < rest; ++k) {
-            int n = 1 + (int)((k + 0.5) * total / rest);
-            while (n <= total && chosen[n])
-                ++n;
-            if (n <= total)
-                chosen[n] = true;
-        }
+    std::vector<int> all;
+    for (int n = 1; n <= total; ++n)
+        all.push_back(n);
+    auto count = [&]() {
+        int c = 0;
+        for (int n = 1; n <= total; ++n)
+            c += chosen[n];
+        return c;
+    };
+    for (const std::vector<int>* from : {&middles, &boundaries, &all}) {
+        std::vector<int> left;
+        for (int n : *from)
+            if (!chosen[n])
+                left.push_back(n);
+        ChooseEvenly(left, wanted - count(), chosen);
     }
+    std::vector<int> points;
     for (int n = 1; n <= total; ++n)
         if (chosen[n])
             points.push_back(n);
@@ -708,6 +734,9 @@ bool RunScenario(const Scenario& scenario, int wanted, int at, Tally& total)
     SetupRun counted = RunSetup(scenario, 0);
     Verdict baseline;
     CheckEnd(scenario, counted, baseline);
+    for (const std::string& function : counted.unrouted)
+        baseline.faults.push_back("the library changes the disk through " + function +
+                                  ", which the setup host can't stop before");
     std::vector<Step> steps = counted.steps;
     NameStages(steps);
     std::printf("  setup without a kill: %d steps, %s\n", (int)steps.size(),

@@ -13,8 +13,9 @@
 // disk (its imports are routed through this host), and each create and
 // write of the host's own copy, is numbered and written to <steps file>,
 // one a line: "N <tab> call <tab> operation <tab> path <tab> second path".
-// The file also gets "result <tab> export <tab> value" after each export and
-// "box <tab> text" for each box. With <stop before> N the host signals the
+// The file also gets "result <tab> export <tab> value" after each export,
+// "box <tab> text" for each box and "unrouted <tab> function" for each
+// import that changes the disk without a step. With <stop before> N the host signals the
 // event "inst32-crashtest-stop" before step N is made and waits there: the
 // crash test then ends it with TerminateProcess, as a crash would.
 #include <windows.h>
@@ -204,6 +205,18 @@ const Route kRoutes[] = {
     {"WritePrivateProfileStringA", (void*)StepWritePrivateProfileStringA},
     {"OpenFile", (void*)StepOpenFile},
     {"GetProcAddress", (void*)StepGetProcAddress},
+    {"SetFileInformationByHandle", (void*)StepSetFileInformationByHandle},
+};
+
+// KERNEL32 functions that change the disk and have no step function: a
+// library that imports one is reported ("unrouted"), since the crash test
+// could not stop before what it does.
+const char* const kUnrouted[] = {
+    "CopyFileExA",      "CopyFileW",          "CreateDirectoryExA", "CreateDirectoryW",
+    "CreateFileW",      "DeleteFileW",        "MoveFileExW",        "MoveFileW",
+    "MoveFileWithProgressA", "RemoveDirectoryW", "ReplaceFileA",    "ReplaceFileW",
+    "SetEndOfFile",     "SetFileAttributesW", "WriteFileEx",        "WritePrivateProfileSectionA",
+    "WritePrivateProfileStringW", "WriteProfileStringA", "_hwrite", "_lcreat", "_lwrite",
 };
 
 // Points the library's KERNEL32 imports named in kRoutes at the step
@@ -226,9 +239,15 @@ void RouteImports(HMODULE library)
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
                 continue;
             const char* name = (const char*)((IMAGE_IMPORT_BY_NAME*)(base + names->u1.AddressOfData))->Name;
+            for (const char* unrouted : kUnrouted)
+                if (lstrcmpA(name, unrouted) == 0)
+                    std::fprintf(g_steps, "unrouted\t%s\n", name);
             for (const Route& route : kRoutes) {
                 if (lstrcmpA(name, route.name) != 0)
                     continue;
+                // Imported directly rather than looked up.
+                if (route.function == (void*)StepSetFileInformationByHandle)
+                    g_setInformation = (SetInformationProc)(void*)slots->u1.Function;
                 DWORD protection;
                 VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE,
                                &protection);
