@@ -778,7 +778,7 @@ bool RunScenario(const Scenario& scenario, int wanted, int at, Tally& total)
     }
     std::printf("  %s: %d kill points, %d ended whole\n", scenario.name, tally.points, tally.whole);
     for (const auto& stage : tally.byStage)
-        std::printf("    %-24s %3d of %3d steps killed before, %d not whole\n",
+        std::printf("    %-26s %3d of %3d steps killed before, %d not whole\n",
                     stage.first.c_str(), stage.second, stepsByStage[stage.first],
                     tally.lostByStage[stage.first]);
     total.points += tally.points;
