@@ -6,12 +6,18 @@
 // move\src (tools/bench prepares them). "durable" is CopyFileA with the copy
 // flushed before DeleteFileA: the platform's calls as safe as the library. Each method moves its src into a fresh dst
 // beside it; the library through MoveDataFiles, as UpdateAppInfo does.
+// The case "inplace" is a reinstallation in place: the data set of an
+// installation that keeps its data in its own directory (lib\App, with its
+// TKW.INI) parked and brought back by MigrateDataFiles in selection mode and
+// then in update mode, as GetSysDataPath and UpdateAppInfo do it, beside
+// MoveFileA of the same files (move\App) into a folder and back.
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
 #include "module/module_state.h"
+#include "paths/paths.h"
 #include "update/update.h"
 
 namespace {
@@ -51,33 +57,43 @@ void Rename(const std::string& from, const std::string& to)
         std::printf("  MoveFileA failed on %s\n", from.c_str());
 }
 
-// The platform's way: every file of `src`, one call or two each.
-void EachFile(const std::string& src, const std::string& dst, FileStep step)
+// Calls visit(found) for every file (not directory) in `dir`.
+template <class Visit>
+void ForEachFile(const std::string& dir, Visit visit)
 {
     WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((src + "\\*").c_str(), &found);
+    HANDLE find = FindFirstFileA((dir + "\\*").c_str(), &found);
     if (find == INVALID_HANDLE_VALUE)
         return;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            step(src + "\\" + found.cFileName, dst + "\\" + found.cFileName);
+            visit(found);
     } while (FindNextFileA(find, &found));
     FindClose(find);
+}
+
+// The platform's way: every file of `src`, one call or two each.
+void EachFile(const std::string& src, const std::string& dst, FileStep step)
+{
+    ForEachFile(src, [&](const WIN32_FIND_DATAA& found) {
+        step(src + "\\" + found.cFileName, dst + "\\" + found.cFileName);
+    });
 }
 
 int CountFiles(const std::string& dir)
 {
     int count = 0;
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((dir + "\\*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return 0;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            ++count;
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
+    ForEachFile(dir, [&](const WIN32_FIND_DATAA&) { ++count; });
     return count;
+}
+
+double Megabytes(const std::string& dir)
+{
+    double bytes = 0;
+    ForEachFile(dir, [&](const WIN32_FIND_DATAA& found) {
+        bytes += found.nFileSizeLow + 4294967296.0 * found.nFileSizeHigh;
+    });
+    return bytes / (1024 * 1024);
 }
 
 double TimeLibrary(const std::string& dir)
@@ -123,6 +139,73 @@ void Case(const std::string& root, const char* name, const char* label)
     std::fflush(stdout);
 }
 
+const int kInPlaceRounds = 20;
+
+// One reinstallation in place by the library: parked before the host's
+// copy, brought back after it, its parking folder removed at the end.
+double ParkAndRestoreByLibrary(const std::string& installDir, bool check)
+{
+    char dir[kPathSize + 1];
+    lstrcpyA(dir, installDir.c_str());
+    double start = Now();
+    MigrateDataFiles(dir, kSelectionMode);
+    double parked = Now();
+    // Not timed: all but TKW.INI must have gone out of the copy's way.
+    if (check && CountFiles(installDir) != 1)
+        std::printf("  the library left %d files in %s\n", CountFiles(installDir) - 1, dir);
+    double restore = Now();
+    MigrateDataFiles(dir, kUpdateMode);
+    char parking[kPathSize];
+    if (OwnFolder(dir, kParkingFolderName, false, parking))
+        RemoveOwnFolder(parking);
+    return (parked - start) + (Now() - restore);
+}
+
+// The same by the platform: MoveFileA of every file into a folder and back.
+double ParkAndRestoreByPlatform(const std::string& installDir)
+{
+    std::string parked = installDir + "\\parked";
+    double start = Now();
+    CreateDirectoryA(parked.c_str(), NULL);
+    EachFile(installDir, parked, Rename);
+    EachFile(parked, installDir, Rename);
+    RemoveDirectoryA(parked.c_str());
+    return Now() - start;
+}
+
+void InPlaceCase(const std::string& root)
+{
+    std::string dir = root + "\\inplace";
+    std::string lib = dir + "\\lib\\App";
+    std::string move = dir + "\\move\\App";
+    int files = CountFiles(move);
+    if (files == 0)
+        return;
+    // The choice GetSysDataPath records with the answer No: the
+    // installation directory itself.
+    SetEnvironmentVariableA("TEMP", (dir + "\\temp").c_str());
+    SetEnvironmentVariableA("TMP", (dir + "\\temp").c_str());
+    WriteHandOff((lib + "\\").c_str());
+    double library = 0;
+    double platform = 0;
+    for (int round = 0; round < kInPlaceRounds; ++round) {
+        library += ParkAndRestoreByLibrary(lib, round == 0);
+        platform += ParkAndRestoreByPlatform(move);
+    }
+    if (CountFiles(lib) != files + 1)
+        std::printf("  %d of %d files came back\n", CountFiles(lib) - 1, files);
+    DeleteHandOff();
+    std::printf("\nreinstallation in place of %.0f MB of data (%d files): parked and brought "
+                "back, %d rounds each, alternating\n",
+                Megabytes(move), files, kInPlaceRounds);
+    std::printf("  library (MigrateDataFiles, selection then update mode)  %8.2f ms a round\n",
+                1000 * library / kInPlaceRounds);
+    std::printf("  MoveFileA of the same files out and back               %8.2f ms a round\n",
+                1000 * platform / kInPlaceRounds);
+    std::printf("  ratio                                                  %8.2fx\n",
+                platform > 0 ? library / platform : 0.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -139,5 +222,6 @@ int main(int argc, char** argv)
     Case(root, "lz", "LZ-compressed data file (expanded)");
     Case(root, "blp1000", "1,000 #blp files of 4 KB");
     Case(root, "blp10000", "10,000 #blp files of 4 KB");
+    InPlaceCase(root);
     return 0;
 }
