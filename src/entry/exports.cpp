@@ -39,9 +39,11 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
         return kAnotherSetupRunning;
     }
     SetUnrecordedChoice(NULL);
-    // A choice left by an earlier installation that stopped half-way is
-    // none of this one's: should the dialog fail, no step may take it.
-    DeleteHandOff();
+    // A choice left by an earlier setup that stopped half-way is none of
+    // this one's: should the dialog fail, no step may take it. That setup
+    // (this one, stopped and run again, or before going Back) backed the
+    // SQL dialect table up already.
+    bool unfinished = DeleteHandOff();
     if (!CopyString(g_pathBuffer, kPathSize, installDir))
         g_pathBuffer[0] = '\0';
     // Called again (the person went Back) or run again after a setup that
@@ -65,7 +67,8 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
         KeepRecordedChoice(owner, installDir);
         dialogResult = IsUnattended() ? 2 : dialogResult;
     }
-    BackupSqlDialectTable(installDir);
+    if (!unfinished)
+        BackupSqlDialectTable(installDir);
     MigrateDataFiles(installDir, kSelectionMode);
     // The dialog always ends with 0; -1 means it could not be created.
     return dialogResult != 0 ? (CHAR)(dialogResult & 0xFF) : 1;

@@ -323,9 +323,9 @@ int ReadHandOff()
     return 1;
 }
 
-void DeleteHandOff()
+bool DeleteHandOff()
 {
     char handOff[kPathSize];
-    if (HandOffFilePath(handOff))
-        DeleteFileA(handOff);
+    return HandOffFilePath(handOff) &&
+           (DeleteFileA(handOff) || GetLastError() != ERROR_FILE_NOT_FOUND);
 }

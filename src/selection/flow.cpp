@@ -69,11 +69,12 @@ void BackupSqlDialectTable(const char* installDir)
     if (!JoinPath(table, sizeof table, recorded, kSqlDialectTable) || !PathExists(table) ||
         !JoinPath(backup, sizeof backup, recorded, kSqlDialectBackup))
         return;
-    // The parking folder stands for the backup until the update ends, even
-    // with nothing parked in it.
-    OwnFolder(installDir, kParkingFolderName, true, parking);
     // One step: an earlier backup is replaced, never lost with no new one.
-    MoveFileExA(table, backup, MOVEFILE_REPLACE_EXISTING);
+    // Then the parking folder stands for the backup until the update ends,
+    // even with nothing parked in it (stopped in between, a setup run again
+    // finds no table to back up).
+    if (MoveFileExA(table, backup, MOVEFILE_REPLACE_EXISTING))
+        OwnFolder(installDir, kParkingFolderName, true, parking);
 }
 
 // A box for the person, or with no one at the keyboard a line in the log.

@@ -214,21 +214,48 @@ static void DeleteStagingFile(const char* folder, const char* name)
         DeleteFileA(path);
 }
 
-// One file a move made, taken back: only while its source is still there,
-// so that what goes is a copy and never the data's only place.
-static void TakeBack(const char* srcDir, const char* dstDir, const char* name)
+// The journal of a move: its source directory, the directory whose
+// settings file records the move ("" when none does), then one line for
+// each file that arrived: '+' and the name of a copy the move made, '=' and
+// the name of a file the destination had of its own.
+const char kMadeMark = '+';
+
+struct JournalState {
+    char srcDir[kPathSize];
+    int lines;
+    bool forward;  // the move completed: its sources go
+};
+
+// One arrived file settled. Forward, its source goes, provided the
+// destination holds a file of its own under the name (a read-only source
+// is cleared first: its copy is whole). Back, a copy the move made goes, but
+// only while its source is still there: what goes is a copy, never the
+// data's only place.
+static void SettleFile(const JournalState* state, const char* dstDir, const char* line)
 {
     char source[kPathSize];
-    char made[kPathSize];
-    if (srcDir[0] != '\0' && JoinPaths(srcDir, dstDir, name, source, made) &&
-        PathExists(source) && !IsSameFile(source, made))
-        DeleteFileA(made);
+    char arrived[kPathSize];
+    if (line[0] == '\0' || !JoinPaths(state->srcDir, dstDir, line + 1, source, arrived))
+        return;
+    if (state->forward) {
+        if (IsRegularFile(arrived)) {
+            SetFileAttributesA(source, FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(source);
+        }
+    } else if (line[0] == kMadeMark && PathExists(source) && !IsSameFile(source, arrived)) {
+        DeleteFileA(arrived);
+    }
 }
 
-// Takes back every file the journal in `folder` lists as made in `dstDir`,
-// then deletes the journal. Its first line is the move's source directory,
-// each further line the name of one file the move made.
-static void RollBackJournal(const char* folder, const char* dstDir)
+// How a move's journal is settled: as the move that wrote it decided, or,
+// for one left by a killed run, by what the settings file records: a move
+// that it records (it names the destination) is completed, any other one
+// taken back.
+enum Settlement { kTakeBack, kComplete, kAsRecorded };
+
+// Settles every file the journal in `folder` lists for `dstDir`, then
+// deletes the journal.
+static void SettleJournal(const char* folder, const char* dstDir, Settlement settlement)
 {
     char journal[kStagingPathSize];
     if (!StagingName(folder, kJournalFile, journal))
@@ -237,10 +264,12 @@ static void RollBackJournal(const char* folder, const char* dstDir)
                               FILE_FLAG_SEQUENTIAL_SCAN, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return;
-    char srcDir[kPathSize] = "";
+    JournalState state;
+    state.srcDir[0] = '\0';
+    state.lines = 0;
+    state.forward = false;
     char line[kPathSize];
     int length = 0;
-    bool first = true;
     bool fits = true;
     DWORD got;
     while (ReadFile(file, s_buffer, kBufferSize, &got, NULL) && got > 0) {
@@ -253,12 +282,19 @@ static void RollBackJournal(const char* folder, const char* dstDir)
                 continue;
             }
             line[length] = '\0';
-            // A line that did not fit names nothing the move made.
-            if (first && fits)
-                CopyString(srcDir, sizeof srcDir, line);
-            else if (!first && fits)
-                TakeBack(srcDir, dstDir, line);
-            first = false;
+            // A line that did not fit names nothing of the move's.
+            if (state.lines == 0 && fits) {
+                CopyString(state.srcDir, kPathSize, line);
+            } else if (state.lines == 1 && fits) {
+                char recorded[kPathSize];
+                RecordedSystemDataPath(line, recorded);
+                state.forward = settlement == kComplete ||
+                                (settlement == kAsRecorded && line[0] != '\0' &&
+                                 SameDirectory(recorded, dstDir));
+            } else if (state.lines > 1 && fits) {
+                SettleFile(&state, dstDir, line);
+            }
+            ++state.lines;
             length = 0;
             fits = true;
         }
@@ -272,7 +308,7 @@ static void RollBackJournal(const char* folder, const char* dstDir)
 static void ClearStaging(const char* folder, const char* dir)
 {
     DeleteStagingFile(folder, kStagingFile);
-    RollBackJournal(folder, dir);
+    SettleJournal(folder, dir, kAsRecorded);
 }
 
 // The staging folder in use, and the directory it serves.
@@ -324,7 +360,7 @@ static bool WriteLine(const char* text)
            WriteFile(s_journal, "\n", 1, &written, NULL) && written == 1;
 }
 
-bool BeginMove(const char* srcDir, const char* dstDir)
+bool BeginMove(const char* srcDir, const char* dstDir, const char* settingsDir)
 {
     char journal[kStagingPathSize];
     if (!OpenStaging(dstDir) || !StagingName(s_staging, kJournalFile, journal))
@@ -333,18 +369,20 @@ bool BeginMove(const char* srcDir, const char* dstDir)
                             FILE_ATTRIBUTE_NORMAL, NULL);
     if (s_journal == INVALID_HANDLE_VALUE)
         s_journal = NULL;
-    else if (WriteLine(srcDir))
+    else if (WriteLine(srcDir) && WriteLine(settingsDir))
         return true;
     EndMove(false);
     return false;
 }
 
-bool NoteMadeFile(const char* name)
+bool NoteArrivedFile(const char* name, bool made)
 {
     // Not flushed name by name: that would double the cost of a move of many
     // small files, and a copy the journal lost to a power cut is only ever
     // a whole copy of a source that is still there.
-    return s_journal != NULL && WriteLine(name);
+    char line[kPathSize + 1];
+    line[0] = made ? kMadeMark : '=';
+    return s_journal != NULL && CopyString(line + 1, kPathSize, name) && WriteLine(line);
 }
 
 void EndMove(bool completed)
@@ -352,12 +390,8 @@ void EndMove(bool completed)
     if (s_journal != NULL)
         CloseHandle(s_journal);
     s_journal = NULL;
-    if (s_staging[0] == '\0')
-        return;
-    if (completed)
-        DeleteStagingFile(s_staging, kJournalFile);
-    else
-        RollBackJournal(s_staging, s_stagingDir);
+    if (s_staging[0] != '\0')
+        SettleJournal(s_staging, s_stagingDir, completed ? kComplete : kTakeBack);
 }
 
 // The rename's request: the new name in UTF-16, as the platform takes it.

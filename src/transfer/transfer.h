@@ -32,16 +32,20 @@ TransferResult TransferFile(const char* src, const char* dst, bool replace);
 void EndTransfers();
 
 // A move of a set of files from `srcDir` to `dstDir` (both with their
-// trailing backslash) as one: the files the move makes in `dstDir` are noted
-// in a journal in the staging folder there, so that a move that can't
-// complete takes back exactly those, and so does the next transfer into
-// that directory after a run killed half-way. A made file is only ever
-// taken back while its source is still there.
-bool BeginMove(const char* srcDir, const char* dstDir);
-// `name` was made in the destination by this move; false when that can't
-// be noted (the caller takes the file back itself).
-bool NoteMadeFile(const char* name);
-// Completed: the made files stay. Otherwise they are taken back.
+// trailing backslash) as one. The files that arrive in `dstDir` are noted in
+// a journal in the staging folder there. A move that completes deletes the
+// sources of those files; one that can't takes back the copies it made.
+// After a run killed half-way, the next transfer into (or out of) that
+// directory settles the move by what the settings file in `settingsDir`
+// records ("" for none): a move it records is completed, any other taken
+// back. A made copy is only ever taken back while its source is there.
+bool BeginMove(const char* srcDir, const char* dstDir, const char* settingsDir);
+// `name` arrived in the destination: `made` by this move, or the
+// destination's own file of that name. False when that can't be noted (the
+// caller takes a made file back itself).
+bool NoteArrivedFile(const char* name, bool made);
+// Completed: the sources of the arrived files go, the made files stay.
+// Otherwise the made files are taken back.
 void EndMove(bool completed);
 
 // Removes what a killed run's transfer left in `dir` (its "~i32" folder).

@@ -77,11 +77,15 @@ int FinishInstallation(char* installDir)
     TrimTrailingSeparator(installDir);
     if (!SameDirectory(installDir, g_pathBuffer))
         RemoveLeftoverDataFiles(installDir);
+    int result = DeleteStagedFiles();
     // The setup is over: its parking folder goes, unless a parked file
-    // could not come back; then it waits there for the next setup.
+    // could not come back; then it waits there for the next setup. Until
+    // the very end, the parking folder or the hand-off file is there to tell
+    // a setup run again after this one was stopped that the SQL dialect
+    // table is backed up already: the hand-off file goes last.
     char parking[kPathSize];
     if (OwnFolder(installDir, kParkingFolderName, false, parking))
         RemoveOwnFolder(parking);
     DeleteHandOff();
-    return DeleteStagedFiles();
+    return result;
 }

@@ -56,13 +56,12 @@ static bool IsSettingsFile(const char* name)
 // One move of the data set from one directory to another.
 struct DataSetMove {
     const char* dst;
-    int failed;     // files that could not be copied (reported)
-    int sameFiles;  // files the destination reaches under another name
+    int failed;  // files that could not be copied (reported)
 };
 
-// First half of a move: the file is copied unless the destination has one
-// of that name already; a copy the move makes is noted, so that it can be
-// taken back should the move not complete.
+// Each file is copied unless the destination has one of that name already;
+// what arrived is noted, so that the move can be completed or taken back as
+// one, also by a later run should this one be killed.
 static void CopyForMove(const char* src, const char* name, void* context)
 {
     DataSetMove* move = (DataSetMove*)context;
@@ -75,40 +74,17 @@ static void CopyForMove(const char* src, const char* name, void* context)
             ++move->failed;  // the destination could not be named: reported
         return;
     }
-    switch (CopyDataFile(from, to)) {
-    case kTransferDone:
-        if (!NoteMadeFile(name)) {
-            DeleteFileA(to);
-            ShowCopyFailure(from);
-            ++move->failed;
-        }
-        break;
-    case kTransferFailed:
+    TransferResult result = CopyDataFile(from, to);
+    if (result == kTransferFailed) {
         ++move->failed;
-        break;
-    case kTransferSameFile:
-        ++move->sameFiles;
-        break;
-    default:
-        break;  // the destination's own file wins, or the source went
+    } else if ((result == kTransferDone || result == kTransferPresent) &&
+               !NoteArrivedFile(name, result == kTransferDone)) {
+        if (result == kTransferDone)
+            DeleteFileA(to);
+        ShowCopyFailure(from);
+        ++move->failed;
     }
-}
-
-// Second half, once every file has arrived: the source goes, provided the
-// destination holds a file of its own under its name. A file that turned
-// up in the source since the first half has no copy and stays.
-static void DeleteMovedSource(const char* src, const char* name, void* context)
-{
-    const DataSetMove* move = (const DataSetMove*)context;
-    char from[kPathSize];
-    char to[kPathSize];
-    if (IsSettingsFile(name) || !JoinPaths(src, move->dst, name, from, to) || !IsRegularFile(to))
-        return;
-    if (move->sameFiles != 0 && IsSameFile(from, to))
-        return;
-    // A read-only source can't be deleted as it is; its copy is whole.
-    SetFileAttributesA(from, FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(from);
+    // The same file under another name, or a source gone: nothing to settle.
 }
 
 // The installation's SQL dialect table goes to `dst` when `dst` has none;
@@ -121,28 +97,17 @@ static void TopUpSqlDialectTable(const char* installDir, const char* dst)
         CopyDataFile(from, to);
 }
 
-// Where a move is recorded once it completes: the settings file of an
-// existing installation, and the path as the person chose it.
-struct MoveRecord {
-    const char* installDir;
-    const char* path;
-};
-
-// Records the move's destination as the installation's System Data Path,
-// before any source goes: from then on the settings name the place that
-// holds every file, whenever the setup is stopped.
-static void RecordMove(const MoveRecord* record)
-{
-    if (record != NULL)
-        RecordSystemDataPath(record->installDir, record->path);
-}
-
-// The data set moves whole or stays whole: every file is copied first, and
-// only when all of them are in the destination do the sources go. When one
-// can't be copied (reported by message 213), the copies this move made are
-// taken back and the data stay where they were, whole. 0 when both are one
-// directory or the move did not complete.
-static int MoveDataSet(char* src, char* dst, const char* installDir, const MoveRecord* record)
+// The data set moves whole or stays whole: every file is copied first.
+// When all of them are in the destination, the settings file of an existing
+// installation (`settingsDir`, or "" for none) names the destination, and
+// only then do the sources go: whenever the setup is stopped, the settings
+// name a place that holds every file, and a later run completes the move.
+// When one can't be copied (reported by message 213), or the settings file
+// can't be written, the copies this move made are taken back and the data
+// stay where they were, whole. 0 when both are one directory or the move
+// did not complete.
+static int MoveDataSet(char* src, char* dst, const char* installDir, const char* settingsDir,
+                       const char* chosen)
 {
     TrimTrailingSeparator(src);
     TrimTrailingSeparator(dst);
@@ -151,25 +116,22 @@ static int MoveDataSet(char* src, char* dst, const char* installDir, const MoveR
     // A directory with no room for its backslash can't hold the files.
     if (!EnsureTrailingSeparator(src) || !EnsureTrailingSeparator(dst))
         return 0;
-    // What a killed run's copy out of `src` left there goes now (the
-    // copies into `dst` clear that directory's).
+    // What a killed run's move out of `src` left there is settled now (the
+    // copies into `dst` settle that directory's).
     RemoveTransferLeftovers(src);
     int result = 0;
     const char* dataDir = dst;
     if (!SameDirectory(src, dst)) {
         // Without a journal every copy the move makes is taken back at once
-        // and reported: nothing arrives that could not be taken back.
-        BeginMove(src, dst);
-        DataSetMove move = {dst, 0, 0};
+        // and reported: nothing arrives that could not be settled.
+        BeginMove(src, dst, settingsDir);
+        DataSetMove move = {dst, 0};
         ForEachDataFile(src, CopyForMove, &move);
-        EndMove(move.failed == 0);
-        if (move.failed == 0) {
-            RecordMove(record);
-            ForEachDataFile(src, DeleteMovedSource, &move);
-            result = 1;
-        } else {
+        result = move.failed == 0 &&
+                 (settingsDir[0] == '\0' || RecordSystemDataPath(settingsDir, chosen));
+        EndMove(result != 0);
+        if (!result)
             dataDir = src;  // the data stay: so does the SQL dialect table's place
-        }
     }
     TopUpSqlDialectTable(installDir, dataDir);
     EndTransfers();
@@ -178,7 +140,7 @@ static int MoveDataSet(char* src, char* dst, const char* installDir, const MoveR
 
 int MoveDataFiles(char* src, char* dst, const char* installDir)
 {
-    return MoveDataSet(src, dst, installDir, NULL);
+    return MoveDataSet(src, dst, installDir, "", "");
 }
 
 // out (kPathSize bytes) = the installation's parking folder of its own;
@@ -309,8 +271,7 @@ int MigrateDataFiles(char* installDir, int mode)
     char dst[kPathSize];
     CopyString(src, sizeof src, recorded);
     CopyString(dst, sizeof dst, chosen);
-    MoveRecord record = {installDir, chosen};
-    int moved = MoveDataSet(src, dst, installDir, existing ? &record : NULL);
+    int moved = MoveDataSet(src, dst, installDir, existing ? installDir : "", chosen);
     if (!moved && !SameDirectory(recorded, chosen))
         KeepDataWhereTheyAre(recorded);
     return moved;

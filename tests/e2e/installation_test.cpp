@@ -1126,8 +1126,8 @@ TEST(OffTheStraightPath, ASecondSetupBetweenAnothersTwoCallsIsRefused)
     std::string setup = self;
     setup = Join(setup.substr(0, setup.rfind('\\')), "crash_setup.exe");
     std::string output = Join(w.root, "second.txt");
-    std::string command = "cmd /c \"\"" + setup + "\" \"" + Inst32DllPath() + "\" \"" + second +
-                          "\" none > \"" + output + "\"\"";
+    std::string command = "\"" + setup + "\" \"" + Inst32DllPath() + "\" \"" + second +
+                          "\" no \"" + output + "\"";
     STARTUPINFOA startup = {sizeof startup};
     PROCESS_INFORMATION process;
     std::vector<char> line(command.begin(), command.end());
@@ -1138,11 +1138,14 @@ TEST(OffTheStraightPath, ASecondSetupBetweenAnothersTwoCallsIsRefused)
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
 
-    // Told, in each of its calls, and nothing of this setup's touched.
+    // Told, in each of its calls, which did nothing; nothing of this
+    // setup's touched.
     std::string said = ReadFileBytes(output);
-    EXPECT_NE(said.find("box: Another Tarnwick setup is running."), std::string::npos) << said;
+    EXPECT_NE(said.find("box\tAnother Tarnwick setup is running."), std::string::npos) << said;
+    EXPECT_NE(said.find("result\tGetSysDataPath\t3"), std::string::npos) << said;
+    EXPECT_NE(said.find("result\tUpdateAppInfo\t3"), std::string::npos) << said;
     EXPECT_EQ(ReadFileBytes(HandOffPath()), handOff);
-    EXPECT_EQ(ListDir(second), "tarnwick.exe");
+    EXPECT_FALSE(Exists(Join(second, "TKW.INI")));
 
     HostCopy(w.image, w.install);
     EXPECT_EQ(host.UpdateAppInfo(installDir), 1);

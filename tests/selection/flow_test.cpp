@@ -146,9 +146,9 @@ TEST_F(Flow, ADialogThatCannotBeCreatedGivesFFAndTheRestStillRuns)
     g_module = module;
     EXPECT_EQ((BYTE)result, 0xFF);
     EXPECT_EQ(HandOff(), "<missing>");
-    // The parking folder stands for the backup until the update: a setup
-    // run again before that does not back the shipped table up over it.
-    EXPECT_EQ(ListDir(install), "sqldial.v62 ~inst32 parked data\\");
+    // The choice left behind tells of a setup stopped half-way, which has
+    // backed the table up already: no second backup goes over that one.
+    EXPECT_EQ(ListDir(install), "sqldial.tbl");
     EXPECT_EQ(dir, install + "\\");
 }
 
