@@ -26,6 +26,16 @@ static void KeepRecordedChoice(HWND owner, const char* installDir)
     TellUnrecordedChoice(owner);
 }
 
+// True when a hand-off file left behind names the System Data Path that
+// the installation in `installDir` records.
+static bool SettledByAnUnfinishedSetup(const char* installDir)
+{
+    char recorded[kPathSize];
+    RecordedSystemDataPath(installDir, recorded);
+    g_pathBuffer[0] = '\0';
+    return ReadHandOff() && g_pathBuffer[0] != '\0' && SameDirectory(g_pathBuffer, recorded);
+}
+
 // Settles this installation's System Data Path. One question; on Yes the
 // Choose System Data Path dialog, otherwise the path the installation
 // already records. Then the SQL dialect table is backed up and the data of
@@ -40,10 +50,12 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
     }
     SetUnrecordedChoice(NULL);
     // A choice left by an earlier setup that stopped half-way is none of
-    // this one's: should the dialog fail, no step may take it. That setup
-    // (this one, stopped and run again, or before going Back) backed the
-    // SQL dialect table up already.
-    bool unfinished = DeleteHandOff();
+    // this one's: should the dialog fail, no step may take it. But when
+    // the installation records that choice already, that setup (this one,
+    // stopped and run again) got as far as its update, and backed the SQL
+    // dialect table up.
+    bool unfinished = SettledByAnUnfinishedSetup(installDir);
+    DeleteHandOff();
     if (!CopyString(g_pathBuffer, kPathSize, installDir))
         g_pathBuffer[0] = '\0';
     // Called again (the person went Back) or run again after a setup that

@@ -198,11 +198,10 @@ TEST_P(UnattendedAnswer, IsTakenWithoutAnyWindow)
     EXPECT_EQ(dir, w.install + "\\");
     if (row.earlier == Earlier::kDataAtHome) {
         // As after the question: the data wait in the parking folder while
-        // the host copies; a new path gets them with the update. (The
-        // choice left behind tells of a setup stopped half-way, which has
-        // backed the SQL dialect table up already: no second backup.)
+        // the host copies, the edited SQL dialect table as the backup; a new
+        // path gets them with the update.
         EXPECT_EQ(ListDir(Join(w.install, "~INST32 parked data")),
-                  "project.tkw reports.tbl sqldial.tbl tkmaster.dat ~m");
+                  "project.tkw reports.tbl sqldial.v62 tkmaster.dat ~m");
         EXPECT_EQ(ListDir(w.install), "tkw.ini ~inst32 parked data\\");
     }
 }

@@ -146,9 +146,10 @@ TEST_F(Flow, ADialogThatCannotBeCreatedGivesFFAndTheRestStillRuns)
     g_module = module;
     EXPECT_EQ((BYTE)result, 0xFF);
     EXPECT_EQ(HandOff(), "<missing>");
-    // The choice left behind tells of a setup stopped half-way, which has
-    // backed the table up already: no second backup goes over that one.
-    EXPECT_EQ(ListDir(install), "sqldial.tbl");
+    // The choice left behind names a path this installation does not
+    // record: no setup of it got as far as its update, and the table is
+    // backed up. The parking folder stands for the backup until the update.
+    EXPECT_EQ(ListDir(install), "sqldial.v62 ~inst32 parked data\\");
     EXPECT_EQ(dir, install + "\\");
 }
 
