@@ -14,15 +14,41 @@
 ;
 ; Built by makensis with
 ;   -DIMAGE=<product image folder>  -DINST32=<INST32.dll>  -DOUTFILE=<setup.exe>
-; Command line of the built setup (besides NSIS's own /S and /D=):
-;   /HOSTLOG=<file>  writes what the two calls returned, for the demo's report;
-;   /FAILCOPY        the copy of the product's files fails (as on a full disk),
-;                    for the demo and the tests of an abandoned installation.
+; Command line of the built setup, besides NSIS's own /S (silent: no pages)
+; and /D=<installation directory> (last, unquoted):
+;   /SYSDATAPATH=<path>  the answer to the library's System Data Path question,
+;                        given beforehand: the path, as if typed into its
+;                        dialog and created, or KEEP for the System Data Path
+;                        the installation records (a fresh one: the
+;                        installation directory). The library then shows no
+;                        window at all. /S without it keeps the recorded
+;                        path: a silent setup never waits on a window. Quote
+;                        a path with blanks: /SYSDATAPATH="D:\Tarnwick data".
+;   /LOG=<file>          the setup log: the library appends what it does, and
+;                        this setup what the library answered and how it ends.
+;   /HOSTLOG=<file>      writes what the two calls returned, for the demo's report;
+;   /FAILCOPY            the copy of the product's files fails (as on a full
+;                        disk), for the demo and the tests of an abandoned
+;                        installation.
+; Exit codes:
+;   0     installed;
+;   1     cancelled by the person (NSIS's own; never under /S);
+;   2     not installed: the installation directory can't be served, or the
+;         copy of the product's files failed (NSIS's own); the person's data
+;         are where TKW.INI says;
+;   3     the System Data Path given (/SYSDATAPATH) was refused: nothing was
+;         installed, created, recorded or moved; the log says why;
+;   4     installed, but a data file, template or script could not be copied
+;         and stayed where it was, whole; TKW.INI names where the data are,
+;         the log names each file with the Windows error;
+;   1618  another Tarnwick setup is running: nothing was done (Windows
+;         Installer's code for it, which deployment tools retry later).
 ;
 ; An installation that ends after GetSysDataPath, failed or cancelled, still
 ; calls UpdateAppInfo: GetSysDataPath may have parked the person's data in
-; the installation directory's "Parked by setup" or begun moving them, and
-; only UpdateAppInfo puts them where the settings file will say they are.
+; the library's folder "~INST32 parked data" of the installation directory,
+; and only UpdateAppInfo brings them back, moves them to a new System Data
+; Path, and writes the settings file that says where they are.
 Unicode true
 
 !ifndef IMAGE | INST32 | OUTFILE
@@ -62,8 +88,13 @@ BrandingText "Tarnwick 6.3"
 ; user's temporary directory, and every setup writes the same installation
 ; and Windows directories.
 !define SETUP_MUTEX "Global\Tarnwick setup"
+; Exit codes of this setup's own (NSIS's: 0 installed, 1 cancelled, 2 failed).
+!define EXIT_REFUSED_SYSDATAPATH 3
+!define EXIT_DATA_LEFT_BEHIND 4
+!define EXIT_ANOTHER_SETUP 1618  ; ERROR_INSTALL_ALREADY_RUNNING
 
 Var HostLog
+Var SetupLog
 Var FailCopy
 Var SysDataPathCalled
 Var AppInfoUpdated
@@ -177,13 +208,51 @@ Var DataNote
 !macroend
 
 !macro HostLogLine TEXT
+  Push "${TEXT}"
+  Call WriteLogLine
+!macroend
+
+; A line of this setup's: as it is into the demo's host log (/HOSTLOG); with
+; the local time and the tag SETUP into the setup log (/LOG), as the library
+; writes its own lines there, so that support reads one story; and into the
+; details the install files page shows.
+Function WriteLogLine
+  Exch $0
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  Push $5
+  Push $6
+  Push $7
   ${If} $HostLog != ""
-    FileOpen $9 $HostLog a
-    FileSeek $9 0 END
-    FileWrite $9 "${TEXT}$\r$\n"
-    FileClose $9
+    FileOpen $1 $HostLog a
+    FileSeek $1 0 END
+    FileWrite $1 "$0$\r$\n"
+    FileClose $1
   ${EndIf}
-  DetailPrint "${TEXT}"
+  ${If} $SetupLog != ""
+    ${GetTime} "" "L" $1 $2 $3 $4 $5 $6 $7
+    FileOpen $4 $SetupLog a
+    FileSeek $4 0 END
+    FileWrite $4 "$3-$2-$1 $5:$6:$7 SETUP $0$\r$\n"
+    FileClose $4
+  ${EndIf}
+  DetailPrint $0
+  Pop $7
+  Pop $6
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+
+; The setup's exit code, said in the logs; the caller then ends the setup.
+!macro ExitCode CODE WHY
+  SetErrorLevel ${CODE}
+  !insertmacro HostLogLine "Exit code ${CODE}: ${WHY}"
 !macroend
 
 ; Once per process: a second setup (or uninstaller) of Tarnwick started while
@@ -194,6 +263,11 @@ Var DataNote
   ${If} $1 = 183  ; ERROR_ALREADY_EXISTS
     MessageBox MB_OK|MB_ICONSTOP "Another Tarnwick setup is running on this computer.$\r$\n\
       $\r$\nFinish it first, then start this one again." /SD IDOK
+    !ifdef __UNINSTALL__
+      SetErrorLevel ${EXIT_ANOTHER_SETUP}
+    !else
+      !insertmacro ExitCode ${EXIT_ANOTHER_SETUP} "another Tarnwick setup is running"
+    !endif
     Abort
   ${EndIf}
 !macroend
@@ -202,10 +276,11 @@ Var DataNote
 ; Installer
 
 Function .onInit
+  ; First the command line: a setup that ends at once says so in its log.
+  Call ReadCommandLine
   !insertmacro OneSetupAtATime
   InitPluginsDir
   File "/oname=$PLUGINSDIR\INST32.dll" "${INST32}"
-  Call ReadCommandLine
   StrCpy $SysDataPathCalled 0
   StrCpy $AppInfoUpdated 0
   ; A silent setup shows no directory page: its directory is checked here.
@@ -213,6 +288,7 @@ Function .onInit
     Call CheckInstallationDirectory
     ${If} $InstDirProblem != ""
       !insertmacro HostLogLine "Refused installation directory: $InstDirProblem"
+      !insertmacro ExitCode 2 "not installed"
       Abort
     ${EndIf}
   ${EndIf}
@@ -232,6 +308,39 @@ Function ReadCommandLine
     StrCpy $FailCopy 0
   ${Else}
     StrCpy $FailCopy 1
+  ${EndIf}
+  Call TakeUnattendedAnswer
+  !insertmacro HostLogLine "Tarnwick 6.3 setup: $CMDLINE"
+FunctionEnd
+
+; The library reads its answer and its log file from the environment of this
+; process, where they are put before it is first called: /SYSDATAPATH= as
+; INST32_SYSTEM_DATA_PATH, /LOG= as INST32_LOG (its full path, so that the
+; library and this setup write the one file). A silent setup with no answer
+; keeps the recorded System Data Path, unless the environment it was started
+; in gives one: no one is there to answer the library's question.
+Function TakeUnattendedAnswer
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/LOG=" $R1
+  StrCpy $SetupLog ""
+  ${If} $R1 != ""
+    System::Call 'kernel32::GetFullPathName(t R1, i ${NSIS_MAX_STRLEN}, t .R2, p 0) i .R3'
+    ${If} $R3 <> 0
+      StrCpy $SetupLog $R2
+      System::Call 'kernel32::SetEnvironmentVariable(t "INST32_LOG", t R2)'
+    ${EndIf}
+  ${EndIf}
+  ${GetOptions} $R0 "/SYSDATAPATH=" $R1
+  ${If} $R1 == ""
+  ${AndIf} ${Silent}
+    ReadEnvStr $R1 INST32_SYSTEM_DATA_PATH
+    ${If} $R1 == ""
+      StrCpy $R1 "KEEP"
+    ${EndIf}
+  ${EndIf}
+  ${If} $R1 != ""
+    System::Call 'kernel32::SetEnvironmentVariable(t "INST32_SYSTEM_DATA_PATH", t R1)'
   ${EndIf}
 FunctionEnd
 
@@ -300,36 +409,36 @@ FunctionEnd
 ; GetSysDataPath, and what its result means for this setup:
 ;   1     the choice is recorded: go on and copy;
 ;   0xFF  its dialog could not be created: no choice is recorded, so no copy;
-;   2     (unattended) the System Data Path given was refused: nothing was
-;         done, the setup ends;
+;   2     (answered beforehand) the System Data Path given was refused:
+;         nothing was done, the setup ends;
 ;   3     another setup of this user is between its two calls: nothing was
-;         done, the setup ends.
+;         done, and the library has told the person (or its log): the setup
+;         ends without a word of its own.
 ; Only after 1 or 0xFF may data have been parked, for UpdateAppInfo to
 ; complete when the setup ends early.
 Function ChooseSystemDataPath
   !insertmacro CallInst32 GetSysDataPath
   ${If} $0 = 2
-  ${OrIf} $0 = 3
-    ${If} $0 = 3
-      MessageBox MB_OK|MB_ICONSTOP "Another Tarnwick setup has not finished yet. Finish it, \
-        then start this one again." /SD IDOK
-    ${EndIf}
-    !insertmacro HostLogLine "GetSysDataPath did nothing: the setup ends"
+    ; A person at the pages gave /SYSDATAPATH= too: say so (never under /S).
+    MessageBox MB_OK|MB_ICONSTOP "The System Data Path given on Setup's command line \
+      (/SYSDATAPATH=) can't be used. Nothing was installed or changed." /SD IDOK
+    !insertmacro ExitCode ${EXIT_REFUSED_SYSDATAPATH} \
+      "the System Data Path given was refused: nothing installed or changed"
+    Quit
+  ${ElseIf} $0 = 3
+    !insertmacro ExitCode ${EXIT_ANOTHER_SETUP} "another Tarnwick setup is running"
     Quit
   ${EndIf}
   StrCpy $SysDataPathCalled 1
 FunctionEnd
 
-; UpdateAppInfo: 1 done; 2 (unattended) a data file could not be copied and
-; the data stayed where they were; 3 another setup of this user is between
-; its two calls, nothing was done.
+; UpdateAppInfo: 1 done; 2 (answered beforehand) a file could not be copied
+; and stayed where it was, the data whole where TKW.INI says; 3 another
+; setup of this user is between its two calls, nothing was done (the library
+; has told the person, or its log).
 Function UpdateInstallation
   !insertmacro CallInst32 UpdateAppInfo
   StrCpy $AppInfoUpdated 1
-  ${If} $0 = 3
-    MessageBox MB_OK|MB_ICONSTOP "Another Tarnwick setup has not finished yet: this \
-      installation is not complete. Run Setup again once the other has finished." /SD IDOK
-  ${EndIf}
 FunctionEnd
 
 ; A failed or cancelled installation: once GetSysDataPath has run, complete
@@ -344,6 +453,20 @@ FunctionEnd
 
 Function .onInstFailed
   Call CompleteAbandonedInstallation
+  GetErrorLevel $0
+  ${If} $0 = -1
+    !insertmacro ExitCode 2 "not installed"
+  ${EndIf}
+FunctionEnd
+
+Function .onInstSuccess
+  GetErrorLevel $0
+  ${If} $0 = ${EXIT_DATA_LEFT_BEHIND}
+    !insertmacro HostLogLine "Exit code $0: installed, but files stayed where they were, \
+      whole (the log names each)"
+  ${Else}
+    !insertmacro HostLogLine "Exit code 0: installed"
+  ${EndIf}
 FunctionEnd
 
 Section "Tarnwick"
@@ -368,7 +491,12 @@ Section "Tarnwick"
 
   Call UpdateInstallation
   ${If} $0 = 3
-    Abort "The installation is not complete: another Tarnwick setup has not finished yet."
+    !insertmacro ExitCode ${EXIT_ANOTHER_SETUP} "another Tarnwick setup is running"
+    Abort "The installation is not complete: another Tarnwick setup is running."
+  ${ElseIf} $0 = 2
+    ; Installed; the data are whole where TKW.INI says, and the log names
+    ; what stayed behind.
+    SetErrorLevel ${EXIT_DATA_LEFT_BEHIND}
   ${EndIf}
 
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -472,9 +600,9 @@ Section "Uninstall"
 
   StrCpy $WhatStays "Tarnwick has been removed from $INSTDIR.$\r$\n$\r$\n$WhatStays \
     Delete the directory yourself once you no longer need them."
-  ${If} ${FileExists} "$INSTDIR\Parked by setup\*.*"
+  ${If} ${FileExists} "$INSTDIR\~INST32 parked data\*.*"
     StrCpy $WhatStays "$WhatStays$\r$\n$\r$\nData that an unfinished setup parked stay in \
-      $INSTDIR\Parked by setup."
+      $INSTDIR\~INST32 parked data; Setup run into this directory brings them back."
   ${EndIf}
   DetailPrint "$WhatStays"
 SectionEnd

@@ -12,13 +12,21 @@
 //   [Setup]    Installer, Directory (several, separated by |: while the
 //              directory page refuses one, the next is typed; when none is
 //              left the setup is cancelled), Silent (0/1), HostLog, FailCopy (1: the setup is
-//              told to fail its copy of the product's files), FollowChild
-//              (1: the program started hands over to a child process of its
-//              own, as an NSIS uninstaller does; the driver follows it)
+//              told to fail its copy of the product's files), Arguments (more
+//              of the setup's switches, as they go on its command line),
+//              FollowChild (1: the program started hands over to a child
+//              process of its own, as an NSIS uninstaller does; the driver
+//              follows it)
 //   [Answers]  Interactive (1: only watch, a person answers),
+//              Unattended (1: no one answers: every window is noted once,
+//              captured and left waiting, until the timeout stops the setup),
 //              Question (Yes/No: the System Data Path question),
 //              SystemDataPath (typed into the dialog), Browse (1: open the
-//              browser once first), CreateDirectory (Yes/No)
+//              browser once first), CreateDirectory (Yes/No),
+//              CopyFailure (OK: a failed copy's message is expected, and
+//              answered OK)
+//   [Hold]     File: opened with no sharing before the setup starts and
+//              closed once it has ended, as a running program holds its file
 //   [Second]   Installer, Directory: a second setup started while the first
 //              one shows its System Data Path question; the question is
 //              answered once the second has ended
@@ -28,6 +36,8 @@
 //              directory and its subdirectories hold Bytes bytes or more
 // Transcript (UTF-8): one line per window, tab-separated: kind, caption,
 // text, the answer given, the screenshot taken of it (file name, or empty).
+// The transcript's last line, kind "exit", holds the setup's exit code as
+// Windows gave it (all 32 bits).
 // Exit code: the setup's, or 90 when it had to be stopped, or 91 when a
 // window asked something the scenario had no answer for, or 92 when it was
 // ended as [Kill] asked.
@@ -78,6 +88,8 @@ struct Scenario {
     char directories[kMaxDirectories][kPath];
     int directoryCount;
     char hostLog[kPath];
+    char arguments[kPath];
+    char holdFile[kPath];
     char transcript[kPath];
     char screenshots[kPath];
     char question[16];
@@ -91,6 +103,8 @@ struct Scenario {
     bool followChild;
     bool silent;
     bool interactive;
+    bool unattended;
+    bool copyFailureExpected;
     bool browse;
     int timeoutSeconds;
 };
@@ -163,6 +177,8 @@ bool ReadScenario(const char* file)
     ReadSetting("Setup", "Installer", "", s.installer, kPath);
     ReadDirectories(s);
     ReadSetting("Setup", "HostLog", "", s.hostLog, kPath);
+    ReadSetting("Setup", "Arguments", "", s.arguments, kPath);
+    ReadSetting("Hold", "File", "", s.holdFile, kPath);
     s.silent = ReadFlag("Setup", "Silent");
     s.failCopy = ReadFlag("Setup", "FailCopy");
     s.followChild = ReadFlag("Setup", "FollowChild");
@@ -172,11 +188,14 @@ bool ReadScenario(const char* file)
     ReadSetting("Kill", "Bytes", "1", number, sizeof number);
     s.killBytes = _strtoui64(number, NULL, 10);
     s.interactive = ReadFlag("Answers", "Interactive");
+    s.unattended = ReadFlag("Answers", "Unattended");
     ReadSetting("Answers", "Question", "", s.question, sizeof s.question);
     ReadSetting("Answers", "SystemDataPath", "", s.systemDataPath, kPath);
     s.browse = ReadFlag("Answers", "Browse");
     ReadSetting("Answers", "CreateDirectory", "Yes", s.createDirectory,
                 sizeof s.createDirectory);
+    ReadSetting("Answers", "CopyFailure", "", number, sizeof number);
+    s.copyFailureExpected = lstrcmpiA(number, "OK") == 0;
     ReadSetting("Output", "Transcript", "", s.transcript, kPath);
     ReadSetting("Output", "Screenshots", "", s.screenshots, kPath);
     ReadSetting("Output", "Timeout", "180", number, sizeof number);
@@ -402,7 +421,7 @@ void AnsweringForDialog(HWND window)
 int g_directoryIndex = 0;
 
 bool StartProcess(const char* installer, bool silent, const char* hostLog, bool failCopy,
-                  const char* directory, PROCESS_INFORMATION* process);
+                  const char* arguments, const char* directory, PROCESS_INFORMATION* process);
 
 // The second setup of a [Second] scenario: started when the first shows its
 // question; true once it has ended (or when there is none).
@@ -412,7 +431,7 @@ bool SecondSetupDone()
         return true;
     if (!g_second.started) {
         g_second.started = true;
-        if (!StartProcess(g_scenario.secondInstaller, false, "", false,
+        if (!StartProcess(g_scenario.secondInstaller, false, "", false, "",
                           g_scenario.secondDirectory, &g_second.process)) {
             Note("second-setup", "", "could not be started", "");
             g_second.ended = true;
@@ -467,6 +486,10 @@ bool HandleMessageBox(HWND box)
         bool yes = Answer(g_scenario.createDirectory, true);
         answer = yes ? IDYES : IDNO;
         answerName = yes ? "Yes" : "No";
+    } else if (StartsWith(text, "The following file") && g_scenario.copyFailureExpected) {
+        // Message 213, which the scenario expects: the person reads it and
+        // clicks OK.
+        name = "copy-failed";
     } else if (StartsWith(text, "Another Tarnwick setup")) {
         // Expected only of the second setup.
         name = "another-setup";
@@ -774,11 +797,32 @@ BOOL CALLBACK RecordStuckWindow(HWND window, LPARAM)
     return TRUE;
 }
 
+// An unattended run: no one is there to answer. A window is noted once,
+// captured, and left waiting for the answer that never comes.
+void NoteWaitingWindow(HWND window, const char* caption)
+{
+    if (Tracked(window))
+        return;
+    Track(window);
+    LetPaint();
+    char text[kText];
+    text[0] = '\0';
+    if (IsMessageBoxWindow(window))
+        WindowTextOf(GetDlgItem(window, kMessageText), text, sizeof text);
+    Screenshot(window, "unanswered");
+    Note("unanswered", caption, text, "(no one answers)");
+    ++g_unanswered;
+}
+
 BOOL CALLBACK VisitWindow(HWND window, LPARAM)
 {
     char caption[256];
     if (!ShownBySetup(window, caption, sizeof caption))
         return TRUE;
+    if (g_scenario.unattended) {
+        NoteWaitingWindow(window, caption);
+        return TRUE;
+    }
     if (lstrcmpA(caption, "Choose System Data Path") == 0) {
         HandleSystemDataPathDialog(window);
     } else if (lstrcmpA(caption, "Find Directory") == 0) {
@@ -799,7 +843,7 @@ BOOL CALLBACK VisitWindow(HWND window, LPARAM)
 }
 
 bool StartProcess(const char* installer, bool silent, const char* hostLog, bool failCopy,
-                  const char* directory, PROCESS_INFORMATION* process)
+                  const char* arguments, const char* directory, PROCESS_INFORMATION* process)
 {
     char commandLine[4 * kPath];
     int n = _snprintf(commandLine, sizeof commandLine, "\"%s\"", installer);
@@ -809,6 +853,8 @@ bool StartProcess(const char* installer, bool silent, const char* hostLog, bool 
         n += _snprintf(commandLine + n, sizeof commandLine - n, " /HOSTLOG=\"%s\"", hostLog);
     if (failCopy)
         n += _snprintf(commandLine + n, sizeof commandLine - n, " /FAILCOPY");
+    if (arguments[0] != '\0')
+        n += _snprintf(commandLine + n, sizeof commandLine - n, " %s", arguments);
     // NSIS takes /D= last and unquoted, spaces and all.
     if (directory[0] != '\0')
         n += _snprintf(commandLine + n, sizeof commandLine - n, " /D=%s", directory);
@@ -829,7 +875,7 @@ bool StartSetup(PROCESS_INFORMATION* process)
 {
     const Scenario& s = g_scenario;
     // A silent setup has no page to type into: it is given the first directory.
-    return StartProcess(s.installer, s.silent, s.hostLog, s.failCopy,
+    return StartProcess(s.installer, s.silent, s.hostLog, s.failCopy, s.arguments,
                         s.directoryCount > 0 ? s.directories[0] : "", process);
 }
 
@@ -905,6 +951,21 @@ bool KillWhenDue(HANDLE setup)
     return true;
 }
 
+// [Hold]: the file opened as a running program holds it, with no sharing;
+// INVALID_HANDLE_VALUE when there is none to hold (or it can't be).
+HANDLE HoldFile()
+{
+    if (g_scenario.holdFile[0] == '\0')
+        return INVALID_HANDLE_VALUE;
+    wchar_t wide[MAX_PATH];
+    ToWide(g_scenario.holdFile, wide, MAX_PATH);
+    HANDLE held = CreateFileW(wide, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
+    if (held == INVALID_HANDLE_VALUE)
+        Note("hold-failed", "", g_scenario.holdFile, "");
+    return held;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -921,6 +982,7 @@ int main(int argc, char** argv)
         CreateDirectoryW(shots, NULL);
     }
 
+    HANDLE held = HoldFile();
     PROCESS_INFORMATION process;
     if (!StartSetup(&process)) {
         fprintf(stderr, "setupdriver: can't start %s\n", g_scenario.installer);
@@ -972,6 +1034,8 @@ int main(int argc, char** argv)
     code[sizeof code - 1] = '\0';
     Note("exit", "", code, "");
     CloseHandle(setup);
+    if (held != INVALID_HANDLE_VALUE)
+        CloseHandle(held);
     if (g_transcript != NULL)
         fclose(g_transcript);
     if (exitCode == 0 && g_unanswered > 0)
