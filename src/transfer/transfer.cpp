@@ -34,7 +34,12 @@ static char s_staging[kStagingPathSize];
 static bool WriteAll(HANDLE file, const BYTE* data, DWORD size)
 {
     DWORD written = 0;
-    return size == 0 || (WriteFile(file, data, size, &written, NULL) && written == size);
+    if (size == 0 || (WriteFile(file, data, size, &written, NULL) && written == size))
+        return true;
+    // A write cut short reports no error of its own: the disk is full.
+    if (written < size && GetLastError() == ERROR_SUCCESS)
+        SetLastError(ERROR_DISK_FULL);
+    return false;
 }
 
 // Writes what was read already (`have` bytes of s_buffer), then the rest.

@@ -159,8 +159,9 @@ static void ParkDataFile(const char* installDir, const char* name, void* parking
     char to[kPathSize];
     // A name already parked (left by a setup that stopped half-way and
     // could not bring it back) is not parked again: both files stay.
-    if (!IsSettingsFile(name) && JoinPaths(installDir, (const char*)parking, name, from, to))
-        MoveFileA(from, to);
+    if (!IsSettingsFile(name) && JoinPaths(installDir, (const char*)parking, name, from, to) &&
+        MoveFileA(from, to))
+        LogLine("parked %s", from);
 }
 
 // Before the host's copy: the data files go into the parking folder.
@@ -169,7 +170,6 @@ static int ParkDataFiles(const char* installDir)
     char parking[kPathSize];
     if (!ParkingFolder(installDir, true, parking))
         return 0;
-    LogLine("parking the data files in %s", parking);
     ForEachDataFile(installDir, ParkDataFile, parking);
     return 1;
 }
@@ -184,7 +184,9 @@ static void RestoreParkedFile(const char* parking, const char* name, void* insta
     if (lstrcmpiA(name, kSqlDialectTable) == 0 ||
         !JoinPaths(parking, (const char*)installDir, name, from, to) || !PathExists(from))
         return;
-    if (!MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING))
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING))
+        LogLine("brought back %s", to);
+    else
         ShowCopyFailure(from);
 }
 
@@ -213,7 +215,6 @@ int RestoreParkedDataFiles(const char* installDir)
     char parking[kPathSize];
     if (!ParkingFolder(installDir, false, parking))
         return 1;  // nothing parked: nothing to bring back
-    LogLine("restoring the data files parked in %s", parking);
     ForEachDataFile(parking, RestoreParkedFile, (void*)installDir);
     RestoreParkedSqlDialectTable(parking, installDir);
     return 1;
