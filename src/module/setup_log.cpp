@@ -5,11 +5,12 @@
 
 // wvsprintfA writes at most 1024 characters with the terminator (its
 // documented limit, kept whatever the arguments), so a line is the stamp,
-// that, the error's text and the line end: it can't run past this.
-const int kStampSize = 40;
+// that, the error's code and text and the line end: it can't run past this.
+const int kStampSize = 40;       // "2026-12-13 05:52:00 INST32 " and its terminator
 const int kFormattedSize = 1024;
+const int kErrorCodeSize = 24;   // ": error 4294967295: " and its terminator
 const int kErrorTextSize = 256;
-static char s_line[kStampSize + kFormattedSize + kErrorTextSize + 2];
+static char s_line[kStampSize + kFormattedSize + kErrorCodeSize + kErrorTextSize + 2];
 
 static bool s_unattended = false;
 // Longer than any path it may name, so that the log shows a longer answer

@@ -323,9 +323,9 @@ int ReadHandOff()
     return 1;
 }
 
-bool DeleteHandOff()
+void DeleteHandOff()
 {
     char handOff[kPathSize];
-    return HandOffFilePath(handOff) &&
-           (DeleteFileA(handOff) || GetLastError() != ERROR_FILE_NOT_FOUND);
+    if (HandOffFilePath(handOff))
+        DeleteFileA(handOff);
 }

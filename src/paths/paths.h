@@ -69,8 +69,7 @@ bool HandOffFailed();
 // is read while this setup's choice is known not to be in the file.
 int ReadHandOff();
 // Deletes the hand-off file, so that no later step takes a choice from it.
-// True when there was one (even one that could not be deleted).
-bool DeleteHandOff();
+void DeleteHandOff();
 
 // Folders of the library's own inside other directories: a real directory
 // (not a link) that carries the library's mark. `out` (kPathSize bytes)

@@ -889,6 +889,18 @@ TEST(Installation, AHandOffFileOfAnUnfinishedInstallationIsNeverUsed)
 // wherever the installation is stopped, changed or short of room.
 namespace {
 
+// A whole installation through `host`, as the person answers the boxes
+// and dialog `driver` was given: GetSysDataPath, the host's copy of the
+// product, UpdateAppInfo, each reporting success.
+void InstallThrough(Host& host, const Workstation& w)
+{
+    std::string installDir = w.install;
+    EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+    HostCopy(w.image, w.install);
+    EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+}
+
+
 // The person's data set as it ends up, checked byte for byte in `dir`,
 // which TKW.INI must name, with the person's edited tables, the shipped
 // SQL dialect table in use and the person's as the backup.
@@ -951,10 +963,7 @@ TEST(OffTheStraightPath, ANewPathOnAFullDiskKeepsTheDataWhereTheSettingsSay)
         driver.AnswerBoxes({IDYES, IDYES});  // change the path; create it
         ChoosePathInDialog(driver, full);
 
-        std::string installDir = w.install;
-        EXPECT_EQ(host.GetSysDataPath(installDir), 1);
-        HostCopy(w.image, w.install);
-        EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+        InstallThrough(host, w);
 
         // The one file that did not fit is named; nothing of the data set
         // stays on the full disk, and every later step followed the data.
@@ -1059,10 +1068,7 @@ TEST(OffTheStraightPath, TheLibrarysFolderNamesInThePersonsDirectoriesAreLeftAlo
     WindowDriver driver;
     driver.AnswerBoxes({IDYES});
     ChoosePathInDialog(driver, w.data);
-    std::string installDir = w.install;
-    EXPECT_EQ(host.GetSysDataPath(installDir), 1);
-    HostCopy(w.image, w.install);
-    EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+    InstallThrough(host, w);
 
     ExpectOnlyQuestions(driver, 1);
     ExpectThePersonsDataWholeIn(w, w.data);
@@ -1088,10 +1094,7 @@ TEST(OffTheStraightPath, AHandOffFileHeldOpenElsewhereIsNeverReadAsTheChoice)
     WindowDriver driver;
     driver.AnswerBoxes({IDYES, IDYES, IDOK});
     ChoosePathInDialog(driver, w.data);
-    std::string installDir = w.install;
-    EXPECT_EQ(host.GetSysDataPath(installDir), 1);
-    HostCopy(w.image, w.install);
-    EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+    InstallThrough(host, w);
     CloseHandle(held);
 
     ASSERT_EQ(driver.boxes.size(), 3u);
