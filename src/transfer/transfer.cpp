@@ -228,7 +228,8 @@ const char kMadeMark = '+';
 struct JournalState {
     char srcDir[kPathSize];
     int lines;
-    bool forward;  // the move completed: its sources go
+    bool forward;   // the move completed: its sources go
+    bool verified;  // this run saw every noted file arrive
 };
 
 // One arrived file settled. Forward, its source goes, provided the
@@ -243,10 +244,9 @@ static void SettleFile(const JournalState* state, const char* dstDir, const char
     if (line[0] == '\0' || !JoinPaths(state->srcDir, dstDir, line + 1, source, arrived))
         return;
     if (state->forward) {
-        if (IsRegularFile(arrived)) {
-            SetFileAttributesA(source, FILE_ATTRIBUTE_NORMAL);
+        if ((state->verified || IsRegularFile(arrived)) && !DeleteFileA(source) &&
+            SetFileAttributesA(source, FILE_ATTRIBUTE_NORMAL))
             DeleteFileA(source);
-        }
     } else if (line[0] == kMadeMark && PathExists(source) && !IsSameFile(source, arrived)) {
         DeleteFileA(arrived);
     }
@@ -273,6 +273,7 @@ static void SettleJournal(const char* folder, const char* dstDir, Settlement set
     state.srcDir[0] = '\0';
     state.lines = 0;
     state.forward = false;
+    state.verified = settlement == kComplete;
     char line[kPathSize];
     int length = 0;
     bool fits = true;
@@ -357,12 +358,17 @@ static bool OpenStaging(const char* dir)
 // The journal of the move in progress, or null.
 static HANDLE s_journal;
 
+// Writes `text` and its line end in one write: one call for each file a
+// move of many small files notes.
 static bool WriteLine(const char* text)
 {
-    DWORD length = lstrlenA(text);
+    char line[kPathSize + 2];
+    if (!CopyString(line, kPathSize + 1, text))
+        return false;
+    DWORD length = lstrlenA(line);
+    line[length++] = '\n';
     DWORD written;
-    return WriteFile(s_journal, text, length, &written, NULL) && written == length &&
-           WriteFile(s_journal, "\n", 1, &written, NULL) && written == 1;
+    return WriteFile(s_journal, line, length, &written, NULL) && written == length;
 }
 
 bool BeginMove(const char* srcDir, const char* dstDir, const char* settingsDir)
@@ -532,7 +538,10 @@ static TransferResult Transfer(const char* src, const char* dst, bool replace, D
         // The source's read-only, hidden, system and archive attributes
         // come along, as with the platform's copy; set under the final name
         // only, since a read-only temporary could not be cleared away.
-        SetFileAttributesA(dst, source.dwFileAttributes & kKeptAttributes);
+        // (A new file has the archive attribute alone: that needs no call.)
+        DWORD kept = source.dwFileAttributes & kKeptAttributes;
+        if (kept != FILE_ATTRIBUTE_ARCHIVE)
+            SetFileAttributesA(dst, kept);
         return kTransferDone;
     }
     DeleteFileA(temporary);
