@@ -14,6 +14,10 @@ static const char kScratchDirectoryName[] = "trans";
 // The result of either export when another setup of the same user is
 // between its two calls: nothing was done, and this setup should end.
 const CHAR kAnotherSetupRunning = 3;
+// GetSysDataPath: the data could not be put out of the copy's way (or what
+// an earlier setup left unfinished could not be settled); the host must not
+// copy its files. UpdateAppInfo, unattended: a step could not do its part.
+const CHAR kStepFailed = 4;
 
 // The choice could not be written to the hand-off file: the update keeps
 // the data where the installation records them.
@@ -48,6 +52,19 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
         RefuseSecondSetup(owner);
         return kAnotherSetupRunning;
     }
+    // The person went Back and chose another directory: what this setup
+    // did in the first one is put back before anything else.
+    bool backedUp = false;
+    const char* previous = NotedInstallation(&backedUp);
+    if (previous != NULL && !SameDirectory(previous, installDir)) {
+        RestoreParkedDataFiles(previous);
+        if (backedUp)
+            UndoSqlDialectBackup(previous);
+        backedUp = false;
+    }
+    // A move a killed setup left half-way is settled first, whatever the
+    // answer now.
+    SettleUnfinishedMove(installDir);
     SetUnrecordedChoice(NULL);
     // A choice left by an earlier setup that stopped half-way is none of
     // this one's: should the dialog fail, no step may take it. But when
@@ -79,9 +96,20 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
         KeepRecordedChoice(owner, installDir);
         dialogResult = IsUnattended() ? 2 : dialogResult;
     }
-    if (!unfinished)
-        BackupSqlDialectTable(installDir);
-    MigrateDataFiles(installDir, kSelectionMode);
+    if (!unfinished && BackupSqlDialectTable(installDir))
+        backedUp = true;
+    NoteInstallation(installDir, backedUp);
+    // Nothing of the person's may stay in the copy's way: a file another
+    // program holds is asked about until it is free or the person gives up.
+    while (MigrateDataFiles(installDir, kSelectionMode) == kParkFailed) {
+        if (!RetryAfterBusyFile(owner, ParkFailure())) {
+            if (backedUp)
+                UndoSqlDialectBackup(installDir);
+            NoteInstallation(installDir, false);
+            DeleteHandOff();
+            return kStepFailed;
+        }
+    }
     // The dialog always ends with 0; -1 means it could not be created.
     return dialogResult != 0 ? (CHAR)(dialogResult & 0xFF) : 1;
 }
@@ -89,7 +117,8 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
 // The update sequence: after the host has copied the product's files into the
 // installation directory. No step's failure stops the ones after it, and the
 // host is told that the update is done, except in an unattended run that
-// left a file behind: no one was there to read message 213.
+// left a file behind (2: no one was there to read message 213) or in which
+// a step could not do its part (4).
 CHAR WINAPI UpdateAppInfo(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
 {
     BeginCall(kUpdateAppInfoCall, installDir);
@@ -97,6 +126,7 @@ CHAR WINAPI UpdateAppInfo(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
         RefuseSecondSetup(owner);
         return kAnotherSetupRunning;
     }
+    SettleUnfinishedMove(installDir);
     // A choice that never reached the hand-off file: the steps work with
     // the place the data are.
     const char* kept = UnrecordedChoice();
@@ -119,5 +149,7 @@ CHAR WINAPI UpdateAppInfo(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
     // trailing backslash off the host's string again.
     FinishInstallation(installDir);
     EndSetup();
-    return IsUnattended() && g_copyFailed ? 2 : 1;
+    if (!IsUnattended())
+        return 1;
+    return g_copyFailed ? 2 : g_stepFailed ? kStepFailed : 1;
 }

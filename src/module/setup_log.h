@@ -23,6 +23,10 @@ const char* UnattendedAnswer();
 // A copy that the person would have been told of with message 213 failed
 // during this call.
 extern bool g_copyFailed;
+// A step could not do its part (a data file put aside for a conflict, a
+// journal that could not be kept...) during this call: it is logged, and
+// unattended the update says so in its result.
+extern bool g_stepFailed;
 
 // Appends one line to the log: a time stamp, the tag "INST32", then the text
 // `format` gives (as wvsprintfA formats it). Nothing when no log is named.

@@ -6,6 +6,8 @@ struct SetupSession {
     LONG owner;                 // process id of the setup between its calls, or 0
     LONG handOffFailed;         // its choice is not what the hand-off file holds
     char dataPath[kPathSize];   // where the update keeps the data instead
+    char installDir[kPathSize]; // where its GetSysDataPath worked last, or ""
+    LONG backedUp;              // and took the SQL dialect table's backup there
 };
 
 static SetupSession* s_session;
@@ -45,6 +47,7 @@ bool BeginSetup()
         LONG owner = InterlockedCompareExchange(&session->owner, me, 0);
         if (owner == 0) {
             session->handOffFailed = 0;
+            session->installDir[0] = '\0';
             return true;
         }
         if (owner == me)
@@ -82,4 +85,24 @@ const char* UnrecordedChoice()
 {
     SetupSession* session = Session();
     return session != NULL && session->handOffFailed ? session->dataPath : NULL;
+}
+
+void NoteInstallation(const char* installDir, bool backedUp)
+{
+    SetupSession* session = Session();
+    if (session == NULL)
+        return;
+    session->installDir[0] = '\0';
+    session->backedUp = backedUp;
+    if (lstrlenA(installDir) < kPathSize)
+        lstrcpyA(session->installDir, installDir);
+}
+
+const char* NotedInstallation(bool* backedUp)
+{
+    SetupSession* session = Session();
+    if (session == NULL || session->installDir[0] == '\0')
+        return NULL;
+    *backedUp = session->backedUp != 0;
+    return session->installDir;
 }

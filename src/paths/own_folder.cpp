@@ -9,6 +9,7 @@
 // its files taken for the library's.
 #include "paths/paths.h"
 
+#include "module/setup_log.h"
 #include "paths/path_checks.h"
 
 // The mark: an empty file no data-file name or pattern matches, its name as
@@ -47,7 +48,8 @@ bool IsOwnFolder(const char* folder)
 }
 
 // A new folder, marked at once. A folder made but not marked is removed
-// again: unmarked, it would be nobody's.
+// again: unmarked, it would be nobody's. (A run killed in between leaves
+// it; the search below looks past it.)
 static bool MakeMarkedFolder(const char* folder)
 {
     char mark[kInFolderPathSize];
@@ -64,16 +66,19 @@ static bool MakeMarkedFolder(const char* folder)
 
 bool OwnFolder(const char* parent, const char* name, bool create, char* out)
 {
-    // Names are taken in order, so the search ends at the first free one.
-    for (int i = 0; i < kOwnFolderNames; ++i) {
-        if (!CandidateName(parent, name, i, out))
-            return false;
+    // Every name is looked at: the library's folder may be found after a
+    // free one (its predecessor removed since). A new one takes the first
+    // free name.
+    int free = -1;
+    // A numbered name that does not fit ends the search.
+    for (int i = 0; i < kOwnFolderNames && CandidateName(parent, name, i, out); ++i) {
         if (IsOwnFolder(out))
             return true;
-        if (!PathExists(out))
-            return create && MakeMarkedFolder(out);
+        if (free < 0 && !PathExists(out))
+            free = i;
     }
-    return false;
+    return create && free >= 0 && CandidateName(parent, name, free, out) &&
+           MakeMarkedFolder(out);
 }
 
 // True when `folder` holds anything but its mark.
@@ -104,4 +109,28 @@ bool RemoveOwnFolder(const char* folder)
     SetFileAttributesA(mark, FILE_ATTRIBUTE_NORMAL);
     DeleteFileA(mark);
     return RemoveDirectoryA(folder) != FALSE;
+}
+
+// The folder of the library's own where a file that must not be lost, but
+// is in the way, is put aside in a directory.
+static const char kKeptFolderName[] = "~INST32 kept files";
+
+bool KeepAside(const char* file, const char* dir)
+{
+    char folder[kPathSize];
+    char kept[kInFolderPathSize];
+    char* name = LastSeparator((char*)file);
+    if (name == NULL || !OwnFolder(dir, kKeptFolderName, true, folder))
+        return false;
+    // The name itself, else the name with 1 to 9 appended: an earlier
+    // file put aside is never replaced.
+    for (int i = 0; i < kOwnFolderNames; ++i) {
+        if (CandidateName(folder, name + 1, i, kept) && !PathExists(kept) &&
+            MoveFileA(file, kept)) {
+            LogLine("%s put aside as %s", file, kept);
+            return true;
+        }
+    }
+    LogError(GetLastError(), "%s could not be put aside", file);
+    return false;
 }

@@ -80,6 +80,11 @@ bool OwnFolder(const char* parent, const char* name, bool create, char* out);
 bool IsOwnFolder(const char* folder);
 // Removes the folder when it holds nothing but its mark; false otherwise.
 bool RemoveOwnFolder(const char* folder);
+// Moves `file` (a full path) into the folder "~INST32 kept files" of `dir`,
+// under its own name or, when that is taken there, the name with 1 to 9
+// appended; logged. False when it could not be put aside: it is then where
+// it was.
+bool KeepAside(const char* file, const char* dir);
 
 // Names shared by several steps.
 extern const char kSettingsFileName[];   // "TKW.INI"

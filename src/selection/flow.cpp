@@ -3,6 +3,7 @@
 #include "module/module_state.h"
 #include "module/setup_log.h"
 #include "paths/paths.h"
+#include "transfer/transfer.h"
 #include "selection/selection.h"
 
 static const char kSetupCaption[] = "Setup";
@@ -52,29 +53,53 @@ bool AskForSysDataPath(HWND owner, const char* installDir)
     return yes;
 }
 
-void BackupSqlDialectTable(const char* installDir)
+// The installation's SQL dialect table and its backup in `recorded`, the
+// directory the settings file records: where the users' edited table is,
+// not the one chosen in this call.
+static bool SqlDialectPaths(const char* installDir, char* recorded, char* table, char* backup)
+{
+    RecordedSystemDataPath(installDir, recorded);
+    return JoinPath(table, kPathSize, recorded, kSqlDialectTable) &&
+           JoinPath(backup, kPathSize, recorded, kSqlDialectBackup);
+}
+
+bool BackupSqlDialectTable(const char* installDir)
 {
     // A setup of this installation that has not finished took the backup
     // already: another one now would replace the person's table with the
     // table that setup shipped.
     char parking[kPathSize];
     if (OwnFolder(installDir, kParkingFolderName, false, parking))
-        return;
-    // The path the settings file records, not the one chosen in this call:
-    // that is where the users' edited table is.
+        return false;
     char recorded[kPathSize];
-    RecordedSystemDataPath(installDir, recorded);
     char table[kPathSize];
     char backup[kPathSize];
-    if (!JoinPath(table, sizeof table, recorded, kSqlDialectTable) || !PathExists(table) ||
-        !JoinPath(backup, sizeof backup, recorded, kSqlDialectBackup))
-        return;
-    // One step: an earlier backup is replaced, never lost with no new one.
+    if (!SqlDialectPaths(installDir, recorded, table, backup) || !IsRegularFile(table))
+        return false;
+    // An earlier backup is replaced only by its own bytes; a different one
+    // (an earlier version's table, edited) is put aside, never lost.
+    if (DropDuplicate(backup, table) != kDropGone && !KeepAside(backup, recorded))
+        return false;
     // Then the parking folder stands for the backup until the update ends,
     // even with nothing parked in it (stopped in between, a setup run again
     // finds no table to back up).
-    if (MoveFileExA(table, backup, MOVEFILE_REPLACE_EXISTING))
-        OwnFolder(installDir, kParkingFolderName, true, parking);
+    if (!MoveFileA(table, backup))
+        return false;
+    LogLine("%s backed up as %s", table, backup);
+    return OwnFolder(installDir, kParkingFolderName, true, parking);
+}
+
+void UndoSqlDialectBackup(const char* installDir)
+{
+    char recorded[kPathSize];
+    char table[kPathSize];
+    char backup[kPathSize];
+    char parking[kPathSize];
+    if (SqlDialectPaths(installDir, recorded, table, backup) && !PathExists(table) &&
+        MoveFileA(backup, table))
+        LogLine("%s back in use", table);
+    if (OwnFolder(installDir, kParkingFolderName, false, parking))
+        RemoveOwnFolder(parking);
 }
 
 // A box for the person, or with no one at the keyboard a line in the log.
@@ -99,4 +124,14 @@ void TellUnrecordedChoice(HWND owner)
          "temporary folder: another program is using that file.  Your data stay where they "
          "are.\n\nClose that program, then run Setup again to change the System Data Path.",
          MB_ICONEXCLAMATION);
+}
+
+bool RetryAfterBusyFile(HWND owner, const char* file)
+{
+    char text[kMessageSize];
+    ConcatStrings(text, sizeof text, "Setup can't move ", file,
+                  " out of the way: a program is using it.  Close Tarnwick, then choose Retry.");
+    LogLine("%s", text);
+    return !IsUnattended() &&
+           MessageBoxA(owner, text, kSetupCaption, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY;
 }

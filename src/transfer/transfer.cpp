@@ -203,10 +203,8 @@ static bool DirectoryOf(const char* path, char* out, int size)
     return true;
 }
 
-// The library's names in a staging folder: the temporary file and the
-// journal of a move. Nothing else in the folder is ever deleted.
-static const char kJournalFile[] = "~j";
-
+// The library's one name in a staging folder: the temporary file. Nothing
+// else in the folder is ever deleted.
 static bool StagingName(const char* folder, const char* name, char* out)
 {
     return JoinPath(out, kStagingPathSize, folder, name);
@@ -217,104 +215,6 @@ static void DeleteStagingFile(const char* folder, const char* name)
     char path[kStagingPathSize];
     if (StagingName(folder, name, path))
         DeleteFileA(path);
-}
-
-// The journal of a move: its source directory, the directory whose
-// settings file records the move ("" when none does), then one line for
-// each file that arrived: '+' and the name of a copy the move made, '=' and
-// the name of a file the destination had of its own.
-const char kMadeMark = '+';
-
-struct JournalState {
-    char srcDir[kPathSize];
-    int lines;
-    bool forward;   // the move completed: its sources go
-    bool verified;  // this run saw every noted file arrive
-};
-
-// One arrived file settled. Forward, its source goes, provided the
-// destination holds a file of its own under the name (a read-only source
-// is cleared first: its copy is whole). Back, a copy the move made goes, but
-// only while its source is still there: what goes is a copy, never the
-// data's only place.
-static void SettleFile(const JournalState* state, const char* dstDir, const char* line)
-{
-    char source[kPathSize];
-    char arrived[kPathSize];
-    if (line[0] == '\0' || !JoinPaths(state->srcDir, dstDir, line + 1, source, arrived))
-        return;
-    if (state->forward) {
-        if ((state->verified || IsRegularFile(arrived)) && !DeleteFileA(source) &&
-            SetFileAttributesA(source, FILE_ATTRIBUTE_NORMAL))
-            DeleteFileA(source);
-    } else if (line[0] == kMadeMark && PathExists(source) && !IsSameFile(source, arrived)) {
-        DeleteFileA(arrived);
-    }
-}
-
-// How a move's journal is settled: as the move that wrote it decided, or,
-// for one left by a killed run, by what the settings file records: a move
-// that it records (it names the destination) is completed, any other one
-// taken back.
-enum Settlement { kTakeBack, kComplete, kAsRecorded };
-
-// Settles every file the journal in `folder` lists for `dstDir`, then
-// deletes the journal.
-static void SettleJournal(const char* folder, const char* dstDir, Settlement settlement)
-{
-    char journal[kStagingPathSize];
-    if (!StagingName(folder, kJournalFile, journal))
-        return;
-    HANDLE file = CreateFileA(journal, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    JournalState state;
-    state.srcDir[0] = '\0';
-    state.lines = 0;
-    state.forward = false;
-    state.verified = settlement == kComplete;
-    char line[kPathSize];
-    int length = 0;
-    bool fits = true;
-    DWORD got;
-    while (ReadFile(file, s_buffer, kBufferSize, &got, NULL) && got > 0) {
-        for (DWORD i = 0; i < got; ++i) {
-            if (s_buffer[i] != '\n') {
-                if (length < kPathSize - 1)
-                    line[length++] = (char)s_buffer[i];
-                else
-                    fits = false;
-                continue;
-            }
-            line[length] = '\0';
-            // A line that did not fit names nothing of the move's.
-            if (state.lines == 0 && fits) {
-                CopyString(state.srcDir, kPathSize, line);
-            } else if (state.lines == 1 && fits) {
-                char recorded[kPathSize];
-                RecordedSystemDataPath(line, recorded);
-                state.forward = settlement == kComplete ||
-                                (settlement == kAsRecorded && line[0] != '\0' &&
-                                 SameDirectory(recorded, dstDir));
-            } else if (state.lines > 1 && fits) {
-                SettleFile(&state, dstDir, line);
-            }
-            ++state.lines;
-            length = 0;
-            fits = true;
-        }
-    }
-    CloseHandle(file);
-    DeleteFileA(journal);
-}
-
-// What a killed run left in a staging folder of `dir`: a partial temporary
-// file, and the copies of a move that never completed.
-static void ClearStaging(const char* folder, const char* dir)
-{
-    DeleteStagingFile(folder, kStagingFile);
-    SettleJournal(folder, dir, kAsRecorded);
 }
 
 // The staging folder in use, and the directory it serves.
@@ -334,14 +234,14 @@ void RemoveTransferLeftovers(const char* dir)
 {
     char folder[kStagingPathSize];
     if (OwnFolder(dir, kStagingFolder, false, folder) && lstrcmpiA(folder, s_staging) != 0) {
-        ClearStaging(folder, dir);
+        DeleteStagingFile(folder, kStagingFile);
         RemoveOwnFolder(folder);
     }
 }
 
 // Makes the library's staging folder in `dir` (with its trailing
 // backslash) the one in use. Found there already, it is what a killed run
-// left behind, and that goes first.
+// left behind: its partial temporary file goes first.
 static bool OpenStaging(const char* dir)
 {
     if (s_staging[0] != '\0' && lstrcmpiA(dir, s_stagingDir) == 0)
@@ -350,59 +250,9 @@ static bool OpenStaging(const char* dir)
     char folder[kStagingPathSize];
     if (!OwnFolder(dir, kStagingFolder, true, folder))
         return false;
-    ClearStaging(folder, dir);
+    DeleteStagingFile(folder, kStagingFile);
     return CopyString(s_staging, sizeof s_staging, folder) &&
            CopyString(s_stagingDir, sizeof s_stagingDir, dir);
-}
-
-// The journal of the move in progress, or null.
-static HANDLE s_journal;
-
-// Writes `text` and its line end in one write: one call for each file a
-// move of many small files notes.
-static bool WriteLine(const char* text)
-{
-    char line[kPathSize + 2];
-    if (!CopyString(line, kPathSize + 1, text))
-        return false;
-    DWORD length = lstrlenA(line);
-    line[length++] = '\n';
-    DWORD written;
-    return WriteFile(s_journal, line, length, &written, NULL) && written == length;
-}
-
-bool BeginMove(const char* srcDir, const char* dstDir, const char* settingsDir)
-{
-    char journal[kStagingPathSize];
-    if (!OpenStaging(dstDir) || !StagingName(s_staging, kJournalFile, journal))
-        return false;
-    s_journal = CreateFileA(journal, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, NULL);
-    if (s_journal == INVALID_HANDLE_VALUE)
-        s_journal = NULL;
-    else if (WriteLine(srcDir) && WriteLine(settingsDir))
-        return true;
-    EndMove(false);
-    return false;
-}
-
-bool NoteArrivedFile(const char* name, bool made)
-{
-    // Not flushed name by name: that would double the cost of a move of many
-    // small files, and a copy the journal lost to a power cut is only ever
-    // a whole copy of a source that is still there.
-    char line[kPathSize + 1];
-    line[0] = made ? kMadeMark : '=';
-    return s_journal != NULL && CopyString(line + 1, kPathSize, name) && WriteLine(line);
-}
-
-void EndMove(bool completed)
-{
-    if (s_journal != NULL)
-        CloseHandle(s_journal);
-    s_journal = NULL;
-    if (s_staging[0] != '\0')
-        SettleJournal(s_staging, s_stagingDir, completed ? kComplete : kTakeBack);
 }
 
 // The rename's request: the new name in UTF-16, as the platform takes it.
@@ -562,4 +412,113 @@ TransferResult TransferFile(const char* src, const char* dst, bool replace)
     TransferResult result = Transfer(src, dst, replace, &error);
     LogError(result == kTransferFailed ? error : 0, "%s -> %s: %s", src, dst, kOutcomes[result]);
     return result;
+}
+
+// ---------------------------------------------------------------------------
+// The one deletion rule.
+
+// Opens a file to compare it, shared for reading only: nobody changes it
+// while its bytes are looked at.
+static HANDLE OpenToCompare(const char* path)
+{
+    return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                       FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+}
+
+// True when the two open files are one file that keeps another name, or
+// two files of the same bytes: each half of the buffer takes one of them.
+static bool HoldSameBytes(HANDLE a, HANDLE b)
+{
+    BY_HANDLE_FILE_INFORMATION first;
+    BY_HANDLE_FILE_INFORMATION second;
+    if (!GetFileInformationByHandle(a, &first) || !GetFileInformationByHandle(b, &second))
+        return false;
+    if (SameIdentity(first, second))
+        return first.nNumberOfLinks > 1;
+    if (first.nFileSizeLow != second.nFileSizeLow || first.nFileSizeHigh != second.nFileSizeHigh)
+        return false;
+    for (;;) {
+        DWORD gotA;
+        DWORD gotB;
+        if (!ReadFile(a, s_buffer, kHalfBuffer, &gotA, NULL) ||
+            !ReadFile(b, s_buffer + kHalfBuffer, kHalfBuffer, &gotB, NULL) || gotA != gotB)
+            return false;
+        if (gotA == 0)
+            return true;
+        for (DWORD i = 0; i < gotA; ++i)
+            if (s_buffer[i] != s_buffer[kHalfBuffer + i])
+                return false;
+    }
+}
+
+// 1 when both files hold the same bytes, 0 when they differ or `b` can't
+// be read, -1 when `a` can't be read (held by another program).
+static int CompareFiles(const char* a, const char* b)
+{
+    HANDLE first = OpenToCompare(a);
+    if (first == INVALID_HANDLE_VALUE)
+        return -1;
+    HANDLE second = OpenToCompare(b);
+    int equal = second != INVALID_HANDLE_VALUE && HoldSameBytes(first, second);
+    if (second != INVALID_HANDLE_VALUE)
+        CloseHandle(second);
+    CloseHandle(first);
+    return equal;
+}
+
+bool FilesEqual(const char* a, const char* b)
+{
+    return CompareFiles(a, b) > 0;
+}
+
+// Deletes a proven duplicate. A read-only flag is cleared for that alone,
+// and a file someone holds for a moment (a virus scanner looking at a new
+// copy) is tried again before the deletion counts as failed.
+static bool DeleteDuplicate(const char* path)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (DeleteFileA(path))
+            return true;
+        DWORD error = GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
+            return false;
+        DWORD attributes = GetFileAttributesA(path);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+            SetFileAttributesA(path, attributes & ~FILE_ATTRIBUTE_READONLY);
+        else
+            Sleep(50);
+    }
+    return false;
+}
+
+// For a copy this run made of the other file (holding that file
+// share-read only): true while neither has been written since. The copy
+// carries its source's time stamp, and a write changes it. (A copy
+// expanded from a compressed source differs from it in size and bytes, and
+// is its copy all the same.)
+static bool UnchangedSinceCopied(const char* victim, const char* keeper)
+{
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    WIN32_FILE_ATTRIBUTE_DATA b;
+    return GetFileAttributesExA(victim, GetFileExInfoStandard, &a) &&
+           GetFileAttributesExA(keeper, GetFileExInfoStandard, &b) &&
+           CompareFileTime(&a.ftLastWriteTime, &b.ftLastWriteTime) == 0;
+}
+
+DropResult DropDuplicate(const char* victim, const char* keeper, bool copiedThisRun)
+{
+    if (!PathExists(victim))
+        return kDropGone;
+    int equal = copiedThisRun && UnchangedSinceCopied(victim, keeper) ? 1
+                                                                       : CompareFiles(victim, keeper);
+    if (equal == 0) {
+        LogLine("%s kept: %s does not hold its bytes", victim, keeper);
+        return kDropKept;
+    }
+    if (equal < 0 || !DeleteDuplicate(victim)) {
+        LogError(GetLastError(), "%s could not be deleted", victim);
+        return kDropFailed;
+    }
+    LogLine("%s deleted: %s holds its bytes", victim, keeper);
+    return kDropGone;
 }

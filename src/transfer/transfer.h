@@ -31,22 +31,21 @@ TransferResult TransferFile(const char* src, const char* dst, bool replace);
 // looks each temporary name up in that small folder only.
 void EndTransfers();
 
-// A move of a set of files from `srcDir` to `dstDir` (both with their
-// trailing backslash) as one. The files that arrive in `dstDir` are noted in
-// a journal in the staging folder there. A move that completes deletes the
-// sources of those files; one that can't takes back the copies it made.
-// After a run killed half-way, the next transfer into (or out of) that
-// directory settles the move by what the settings file in `settingsDir`
-// records ("" for none): a move it records is completed, any other taken
-// back. A made copy is only ever taken back while its source is there.
-bool BeginMove(const char* srcDir, const char* dstDir, const char* settingsDir);
-// `name` arrived in the destination: `made` by this move, or the
-// destination's own file of that name. False when that can't be noted (the
-// caller takes a made file back itself).
-bool NoteArrivedFile(const char* name, bool made);
-// Completed: the sources of the arrived files go, the made files stay.
-// Otherwise the made files are taken back.
-void EndMove(bool completed);
+// The one rule by which a file of the person's is ever deleted: `victim`
+// goes only when `keeper` holds its bytes at that moment, as the same file
+// under another name (a second link) or as a byte-identical copy. What
+// `keeper` does not hold is kept and logged. When one is a copy this run
+// made of the other, it counts as holding its bytes while neither has been
+// written since (both keep one time stamp): no need to read them again.
+enum DropResult {
+    kDropGone,    // deleted, or not there to begin with
+    kDropKept,    // not a duplicate of `keeper` (or `keeper` can't be read): kept
+    kDropFailed,  // a duplicate that could not be deleted
+};
+DropResult DropDuplicate(const char* victim, const char* keeper, bool copiedThisRun = false);
+// True when both files can be read and hold the same bytes (or are one
+// file that has another name besides).
+bool FilesEqual(const char* a, const char* b);
 
 // Removes what a killed run's transfer left in `dir` (its "~i32" folder).
 void RemoveTransferLeftovers(const char* dir);

@@ -46,13 +46,19 @@ void ShowCopyFailure(const char* src)
 bool NameFileCopy(const char* srcDir, const char* dstDir, const char* name, char* from,
                   char* to)
 {
-    if (!JoinPath(from, kPathSize, srcDir, name) || !PathExists(from)) {
+    // Looked for under the platform's whole path length: a file whose path
+    // is too long for the library's buffers is a copy that failed, not a
+    // file that is not there.
+    char source[MAX_PATH + kShortNameSize];
+    bool found = JoinPath(source, sizeof source, srcDir, name) && PathExists(source);
+    if (!found) {
         from[0] = '\0';  // nothing to copy, as opposed to a copy that failed
         return false;
     }
-    if (JoinPath(to, kPathSize, dstDir, name))
+    if (CopyString(from, kPathSize, source) && JoinPath(to, kPathSize, dstDir, name))
         return true;
-    ShowCopyFailure(from);  // the destination can't even be named
+    from[0] = '\\';
+    ShowCopyFailure(source);  // the source or the destination can't be named
     return false;
 }
 

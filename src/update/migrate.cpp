@@ -3,6 +3,7 @@
 // System Data Path.
 #include "module/module_state.h"
 #include "module/setup_log.h"
+#include "paths/path_checks.h"
 #include "paths/paths.h"
 #include "transfer/transfer.h"
 #include "update/update.h"
@@ -28,6 +29,8 @@ static const char kSqlDialectTable[] = "sqldial.tbl";
 static const char kSqlDialectBackup[] = "sqldial.v62";
 // How the recorded and the chosen path compare, as logged.
 static const char kComparisons[][10] = {"different", "the same"};
+static const char kPutAsideText[] =
+    "Other versions of data files in %s are kept in its folder \"~INST32 kept files\".";
 
 // Trims and then appends exactly one backslash; false when it does not fit.
 static bool NormaliseDirectory(char* dir)
@@ -56,12 +59,33 @@ static bool IsSettingsFile(const char* name)
 // One move of the data set from one directory to another.
 struct DataSetMove {
     const char* dst;
-    int failed;  // files that could not be copied (reported)
+    int failed;     // files that could not be copied (reported)
+    int putAside;   // the destination's own files put aside for the person's
+    bool persons;   // the sources are the person's data in use, not a fresh
+                    // installation's shipped copies
+    bool shipped;   // the destination holds the host's copies: they give way
 };
 
-// Each file is copied unless the destination has one of that name already;
-// what arrived is noted, so that the move can be completed or taken back as
-// one, also by a later run should this one be killed.
+// A file of the destination's own under a name the person's data take:
+// kept when it holds the same bytes; otherwise the person's data in use
+// win, and it is put aside (a colleague's file, a stale copy of a move
+// that never completed) rather than taken for theirs. The host's fresh
+// copies there give way to the person's. A fresh installation's shipped
+// copies give way to the destination's file.
+static bool MakeWayFor(DataSetMove* move, const char* from, const char* to)
+{
+    if (!move->persons || move->shipped || !IsRegularFile(to) || FilesEqual(from, to))
+        return true;
+    if (!KeepAside(to, move->dst))
+        return false;
+    ++move->putAside;
+    return true;
+}
+
+// Each file is copied, the destination's own file of that name dealt with
+// first (MakeWayFor), and what arrived is noted in the move's journal, so
+// that the move can be completed or taken back as one, also by a later run
+// should this one be killed. A copy that can't be noted is taken back.
 static void CopyForMove(const char* src, const char* name, void* context)
 {
     DataSetMove* move = (DataSetMove*)context;
@@ -74,17 +98,17 @@ static void CopyForMove(const char* src, const char* name, void* context)
             ++move->failed;  // the destination could not be named: reported
         return;
     }
-    TransferResult result = CopyDataFile(from, to);
-    if (result == kTransferFailed) {
-        ++move->failed;
-    } else if ((result == kTransferDone || result == kTransferPresent) &&
-               !NoteArrivedFile(name, result == kTransferDone)) {
+    if (MakeWayFor(move, from, to)) {
+        TransferResult result = TransferFile(from, to, move->shipped);
+        if (result == kTransferSkipped || result == kTransferSameFile)
+            return;  // a source gone, or the same file: nothing to settle
+        if (result != kTransferFailed && NoteMovingFile(name, result == kTransferDone))
+            return;
         if (result == kTransferDone)
-            DeleteFileA(to);
-        ShowCopyFailure(from);
-        ++move->failed;
+            DropDuplicate(to, from);
     }
-    // The same file under another name, or a source gone: nothing to settle.
+    ShowCopyFailure(from);
+    ++move->failed;
 }
 
 // The installation's SQL dialect table goes to `dst` when `dst` has none;
@@ -93,19 +117,20 @@ static void TopUpSqlDialectTable(const char* installDir, const char* dst)
 {
     char from[kPathSize];
     char to[kPathSize];
-    if (NameFileCopy(installDir, dst, kSqlDialectTable, from, to))
+    if (IsExistingDirectory(dst) && NameFileCopy(installDir, dst, kSqlDialectTable, from, to))
         CopyDataFile(from, to);
 }
 
 // The data set moves whole or stays whole: every file is copied first.
-// When all of them are in the destination, the settings file of an existing
-// installation (`settingsDir`, or "" for none) names the destination, and
-// only then do the sources go: whenever the setup is stopped, the settings
-// name a place that holds every file, and a later run completes the move.
-// When one can't be copied (reported by message 213), or the settings file
-// can't be written, the copies this move made are taken back and the data
-// stay where they were, whole. 0 when both are one directory or the move
-// did not complete.
+// When all of them are in the destination and the journal is on the disk,
+// the settings file of an existing installation (`settingsDir`, or "" for
+// none) names the destination, and only then do the sources go: whenever
+// the setup is stopped, the settings name a place that holds every file,
+// and a later run completes the move. When one can't be copied (reported
+// by message 213), or the settings file can't be written, the copies this
+// move made are taken back and the data stay where they were, whole. A
+// source that can't be reached (a drive not connected) moves nothing. 0
+// when both are one directory or the move did not complete.
 static int MoveDataSet(char* src, char* dst, const char* installDir, const char* settingsDir,
                        const char* chosen)
 {
@@ -116,22 +141,33 @@ static int MoveDataSet(char* src, char* dst, const char* installDir, const char*
     // A directory with no room for its backslash can't hold the files.
     if (!EnsureTrailingSeparator(src) || !EnsureTrailingSeparator(dst))
         return 0;
-    // What a killed run's move out of `src` left there is settled now (the
-    // copies into `dst` settle that directory's).
+    // A killed run's temporary file in `src` goes now (the copies into
+    // `dst` clear that directory's).
     RemoveTransferLeftovers(src);
     int result = 0;
     const char* dataDir = dst;
     if (!SameDirectory(src, dst)) {
-        // Without a journal every copy the move makes is taken back at once
-        // and reported: nothing arrives that could not be settled.
-        BeginMove(src, dst, settingsDir);
-        DataSetMove move = {dst, 0};
-        ForEachDataFile(src, CopyForMove, &move);
-        result = move.failed == 0 &&
-                 (settingsDir[0] == '\0' || RecordSystemDataPath(settingsDir, chosen));
-        EndMove(result != 0);
+        DataSetMove move = {dst, 0, 0, settingsDir[0] != '\0', SameDirectory(dst, installDir)};
+        // Message 213 names the directory: none of its files can be copied.
+        if (!IsExistingDirectory(src)) {
+            ShowCopyFailure(src);
+        } else {
+            if (BeginMove(installDir, src, dst)) {
+                ForEachDataFile(src, CopyForMove, &move);
+            } else {
+                ShowCopyFailure(src);  // no journal, no move: the data stay
+                ++move.failed;
+            }
+            result = move.failed == 0 && SealMove() &&
+                     (settingsDir[0] == '\0' || RecordSystemDataPath(settingsDir, chosen));
+            EndMove(result != 0);
+        }
         if (!result)
             dataDir = src;  // the data stay: so does the SQL dialect table's place
+        if (move.putAside != 0) {
+            ShowInstallMessage(MB_ICONEXCLAMATION, kPutAsideText, dst);
+            g_stepFailed = true;
+        }
     }
     TopUpSqlDialectTable(installDir, dataDir);
     EndTransfers();
@@ -150,28 +186,61 @@ static bool ParkingFolder(const char* installDir, bool create, char* out)
     return OwnFolder(installDir, kParkingFolderName, create, out);
 }
 
+// The file that could not be parked, for the person to be told of.
+static char s_parkFailure[kPathSize];
+
+const char* ParkFailure()
+{
+    return s_parkFailure;
+}
+
 // A rename within the installation directory: instant, atomic, and needing
 // no room on the disk, so parking can neither fail half-way for want of
-// space nor leave a file in two places.
+// space nor leave a file in two places. A file another program holds open
+// can't be renamed: it is noted, and the whole parking is taken back.
 static void ParkDataFile(const char* installDir, const char* name, void* parking)
 {
     char from[kPathSize];
     char to[kPathSize];
     // A name already parked (left by a setup that stopped half-way and
     // could not bring it back) is not parked again: both files stay.
-    if (!IsSettingsFile(name) && JoinPaths(installDir, (const char*)parking, name, from, to) &&
-        MoveFileA(from, to))
+    if (IsSettingsFile(name) || !JoinPaths(installDir, (const char*)parking, name, from, to))
+        return;
+    if (MoveFileA(from, to)) {
         LogLine("parked %s", from);
+    } else if (IsRegularFile(from) && !PathExists(to)) {
+        LogError(GetLastError(), "%s could not be parked", from);
+        CopyString(s_parkFailure, kPathSize, from);
+    }
 }
 
-// Before the host's copy: the data files go into the parking folder.
+// Before the host's copy: the data files go into the parking folder, all
+// of them or none (kParkFailed, ParkFailure() names the file).
 static int ParkDataFiles(const char* installDir)
 {
     char parking[kPathSize];
-    if (!ParkingFolder(installDir, true, parking))
-        return 0;
+    if (!ParkingFolder(installDir, true, parking)) {
+        CopyString(s_parkFailure, kPathSize, installDir);
+        return kParkFailed;
+    }
     ForEachDataFile(installDir, ParkDataFile, parking);
-    return 1;
+    if (s_parkFailure[0] == '\0')
+        return 1;
+    RestoreParkedDataFiles(installDir);
+    RemoveOwnFolder(parking);
+    return kParkFailed;
+}
+
+// An installation whose data live elsewhere may still hold data files of
+// its own in its directory (a clean-up that could not finish, an older
+// copy). Before the host's copy they are put aside, so that after it every
+// data file there is one the host shipped.
+static void PutAsideLeftover(const char* installDir, const char* name, void*)
+{
+    char leftover[kPathSize];
+    if (!IsSettingsFile(name) && JoinPath(leftover, kPathSize, installDir, name) &&
+        IsRegularFile(leftover))
+        KeepAside(leftover, installDir);
 }
 
 // A parked file comes back, over a file of that name the setup has just
@@ -192,8 +261,8 @@ static void RestoreParkedFile(const char* parking, const char* name, void* insta
 
 // The SQL dialect table keeps its own rule: the shipped table is the one in
 // use, and the person's lives on as the backup. A parked table whose place
-// is taken becomes that backup unless there is one; then it is a copy the
-// setup itself shipped in an earlier run, and goes.
+// is taken becomes that backup unless there is one; a copy of either goes,
+// and a table that is neither is put aside, never deleted.
 static void RestoreParkedSqlDialectTable(const char* parking, const char* installDir)
 {
     char from[kPathSize];
@@ -202,12 +271,10 @@ static void RestoreParkedSqlDialectTable(const char* parking, const char* instal
     if (!JoinPaths(parking, installDir, kSqlDialectTable, from, to) || !PathExists(from) ||
         !JoinPath(backup, sizeof backup, installDir, kSqlDialectBackup))
         return;
-    if (MoveFileA(from, to))
+    if (MoveFileA(from, to) || !IsRegularFile(to) || MoveFileA(from, backup))
         return;
-    if (!IsRegularFile(to) || MoveFileA(from, backup))
-        return;
-    if (IsRegularFile(backup))
-        DeleteFileA(from);
+    if (DropDuplicate(from, to) != kDropGone && DropDuplicate(from, backup) != kDropGone)
+        KeepAside(from, installDir);
 }
 
 int RestoreParkedDataFiles(const char* installDir)
@@ -234,6 +301,7 @@ static void KeepDataWhereTheyAre(const char* dataDir)
 
 int MigrateDataFiles(char* installDir, int mode)
 {
+    s_parkFailure[0] = '\0';
     bool existing = HasSettingsFile(installDir);
     char recorded[kPathSize];
     RecordedSystemDataPath(installDir, recorded);
@@ -264,7 +332,11 @@ int MigrateDataFiles(char* installDir, int mode)
         // moved elsewhere: the person may still go Back and choose again,
         // and a move that can't complete must not leave them anywhere but
         // where the settings say.
-        return keepsItsOwnData ? ParkDataFiles(installDir) : 0;
+        if (keepsItsOwnData)
+            return ParkDataFiles(installDir);
+        if (existing)
+            ForEachDataFile(installDir, PutAsideLeftover, NULL);
+        return 0;
     }
     if (keepsItsOwnData && SameDirectory(chosen, installDir))
         return 1;  // brought back above
@@ -292,7 +364,8 @@ int MoveTemplateFiles(const char* installDir)
     CharLowerA(dst);
     if (!EnsureTrailingSeparator(src) || !EnsureTrailingSeparator(dst))
         return 0;
-    if (SameDirectory(src, dst))
+    // A System Data Path that can't be reached takes no templates.
+    if (SameDirectory(src, dst) || !IsExistingDirectory(dst))
         return 0;
     for (int i = 0; i < kTemplateFileCount; ++i) {
         char from[kPathSize];

@@ -52,6 +52,33 @@ typedef void (*MatchingFileAction)(const char* dir, const char* name, void* cont
 void ForEachMatchingFile(const char* dir, const char* pattern, MatchingFileAction action,
                          void* context);
 
+// A data file's name as a move's journal may hold it: one of the data set,
+// a TKW*.INI but TKW.INI, or a #blp*.* file; never a path or a name that
+// Windows would take for another file.
+bool IsDataSetName(const char* name);
+// A move of the data set from `src` to `dst` (both with their trailing
+// backslash) as one, its journal kept in the installation directory. Each
+// file that arrived is noted: `made` by this move, or the destination's
+// own (holding the same bytes). A move that completes deletes the
+// sources the destination holds whole; one that can't takes back its
+// copies: both through DropDuplicate. False when the journal can't be
+// begun or written (the caller then takes the move back).
+bool BeginMove(const char* installDir, const char* src, const char* dst);
+bool NoteMovingFile(const char* name, bool made);
+// The journal on the disk, before the commit in TKW.INI depends on it.
+bool SealMove();
+void EndMove(bool completed);
+// Settles a move that a killed run of this installation left: completed
+// when TKW.INI names its destination, taken back when it names its source,
+// otherwise left alone (logged).
+void SettleUnfinishedMove(const char* installDir);
+
+// GetSysDataPath's result when the data could not be put out of the
+// copy's way: nothing of the person's is in it, and the host must not copy.
+const int kParkFailed = -1;
+// The file that could not be parked in the last selection, or "".
+const char* ParkFailure();
+
 // Brings back the data that GetSysDataPath parked in the installation's
 // parking folder, each over a file of that name the setup has shipped.
 int RestoreParkedDataFiles(const char* installDir);

@@ -3,6 +3,9 @@
 // product, UpdateAppInfo; then the state of the whole workstation.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
 #include <algorithm>
 
 #include "e2e/installation.h"
@@ -1153,6 +1156,286 @@ TEST(OffTheStraightPath, ASecondSetupBetweenAnothersTwoCallsIsRefused)
     HostCopy(w.image, w.install);
     EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
     ExpectThePersonsDataWholeIn(w, w.data);
+}
+
+// Every file below `dir` with its bytes: what a step must leave as it was.
+std::map<std::string, std::string> Snapshot(const std::string& dir)
+{
+    std::map<std::string, std::string> files;
+    std::string tree = Tree(dir);
+    for (size_t start = 0; start < tree.size();) {
+        size_t end = tree.find(' ', start);
+        std::string name = tree.substr(start, end == std::string::npos ? end : end - start);
+        if (!name.empty() && name.back() != '\\')
+            files[name] = ReadFileBytes(Join(dir, name));
+        start = end == std::string::npos ? tree.size() : end + 1;
+    }
+    return files;
+}
+
+// The unattended answer, given for as long as it lives.
+struct UnattendedAnswer {
+    explicit UnattendedAnswer(const std::string& answer)
+    {
+        SetEnvironmentVariableA("INST32_SYSTEM_DATA_PATH", answer.c_str());
+    }
+    ~UnattendedAnswer() { SetEnvironmentVariableA("INST32_SYSTEM_DATA_PATH", NULL); }
+};
+
+TEST(OffTheStraightPath, StatePlantedInASharedSystemDataPathDeletesNothingElsewhere)
+{
+    // Anyone who can write into a shared System Data Path plants a staging
+    // folder and a move's folder with their marks and journals, naming a
+    // directory of someone else's (with a TKW.INI recording the shared
+    // path, and copies of its files in the shared path) and a name levels
+    // up. Whatever the reinstallation does, nothing there is deleted.
+    for (bool move : {false, true}) {
+        SCOPED_TRACE(move ? "moved to a new path" : "kept");
+        Workstation w;
+        WriteEarlierInstallation(w.install, w.data);
+        std::string victim = Join(w.root, "Victim");
+        MakeDirs(victim);
+        WriteFileBytes(Join(victim, "TKW.INI"), "[TKWin]\r\nSystem Data Path=" + w.data + "\\\r\n");
+        for (const char* name : {"secret.doc", "tkwother.ini", "#blpvictim.dat"}) {
+            WriteFileBytes(Join(victim, name), name);
+            WriteFileBytes(Join(w.data, name), name);
+        }
+        WriteFileBytes(Join(victim, "reports.tbl"), ReadFileBytes(Join(w.data, "reports.tbl")));
+        WriteFileBytes(Join(w.root, "notes.txt"), "notes");
+        WriteFileBytes(Join(w.data, "notes.txt"), "notes");
+        std::string names =
+            "+secret.doc\n+..\\notes.txt\n+reports.tbl\n+tkwother.ini\n+#blpvictim.dat\n"
+            "secret.doc\n..\\notes.txt\nreports.tbl\ntkwother.ini\n#blpvictim.dat\n";
+        for (const char* folder : {"~i32", "~INST32 move"}) {
+            MakeDirs(Join(w.data, folder));
+            WriteFileBytes(Join(Join(w.data, folder), "~m"), "");
+            WriteFileBytes(Join(Join(w.data, folder), "~j"),
+                           victim + "\\\n" + (folder[1] == 'i' ? victim : w.data) + "\\\n" + names);
+        }
+        auto before = Snapshot(victim);
+        std::string newData = w.data + "New";
+        Host host;
+        ASSERT_TRUE(host.loaded());
+        WindowDriver driver;
+        if (move) {
+            driver.AnswerBoxes({IDYES, IDYES});
+            ChoosePathInDialog(driver, newData);
+        } else {
+            driver.AnswerBoxes({IDNO});
+        }
+        InstallThrough(host, w);
+
+        EXPECT_EQ(Snapshot(victim), before);
+        EXPECT_EQ(ReadFileBytes(Join(w.root, "notes.txt")), "notes");
+        ExpectThePersonsDataWholeIn(w, move ? newData : w.data);
+        RemoveTree(newData);
+    }
+}
+
+TEST(OffTheStraightPath, StaleCopiesOfAKilledMoveNeverWinOverThePersonsNewerFiles)
+{
+    // A move into the new path was killed part-way: copies of two files are
+    // there, the journal as the kill left it. The rerun keeps the data at
+    // home; the person works on; later the data move to that path after
+    // all. The person's newer tables win; a copy that is not theirs is kept
+    // aside, never taken for theirs.
+    enum class Journal { kWhole, kLost, kZeroFilled };
+    for (Journal journal : {Journal::kWhole, Journal::kLost, Journal::kZeroFilled}) {
+        SCOPED_TRACE(static_cast<int>(journal));
+        Workstation w;
+        WriteEarlierInstallation(w.install, "");
+        MakeDirs(w.data);
+        WriteFileBytes(Join(w.data, "reports.tbl"), "a copy from before the person's last edit");
+        WriteFileBytes(Join(w.data, "saverprt.win"), EarlierBytes("saverprt.win"));
+        std::string moveFolder = Join(w.install, "~INST32 move");
+        MakeDirs(moveFolder);
+        WriteFileBytes(Join(moveFolder, "~m"), "");
+        if (journal == Journal::kWhole)
+            WriteFileBytes(Join(moveFolder, "~j"), w.install + "\\\n" + w.data +
+                                                       "\\\nreports.tbl\nsaverprt.win\n");
+        else if (journal == Journal::kZeroFilled)
+            WriteFileBytes(Join(moveFolder, "~j"), std::string(300, '\0'));
+        {
+            Host host;
+            ASSERT_TRUE(host.loaded());
+            WindowDriver driver;
+            driver.AnswerBoxes({IDNO});
+            InstallThrough(host, w);
+        }
+        const std::string newer = "reports edited after the rerun";
+        WriteFileBytes(Join(w.install, "reports.tbl"), newer);
+        Host host;
+        ASSERT_TRUE(host.loaded());
+        WindowDriver driver;
+        driver.AnswerBoxes({IDYES});
+        ChoosePathInDialog(driver, w.data);
+        InstallThrough(host, w);
+
+        ExpectThePersonsDataWholeIn(w, w.data, newer);
+        std::string kept = Join(w.data, "~INST32 kept files");
+        EXPECT_EQ(ReadFileBytes(Join(kept, "reports.tbl")),
+                  "a copy from before the person's last edit");
+        ASSERT_FALSE(driver.boxes.empty());
+        EXPECT_NE(driver.boxes.back().text.find("~INST32 kept files"), std::string::npos);
+        EXPECT_FALSE(Exists(moveFolder));
+    }
+}
+
+TEST(OffTheStraightPath, DataMovedBackIntoTheInstallationDirectoryReplaceOnlyTheShippedCopies)
+{
+    for (bool unattended : {false, true}) {
+        SCOPED_TRACE(unattended ? "unattended" : "dialog");
+        Workstation w;
+        WriteEarlierInstallation(w.install, w.data);
+        Host host;
+        ASSERT_TRUE(host.loaded());
+        WindowDriver driver;
+        std::unique_ptr<UnattendedAnswer> answer;
+        if (unattended) {
+            answer.reset(new UnattendedAnswer(w.install));
+        } else {
+            driver.AnswerBoxes({IDYES});
+            ChoosePathInDialog(driver, w.install);
+        }
+        InstallThrough(host, w);
+
+        ExpectThePersonsDataWholeIn(w, w.install);
+        ExpectShipped(w.install, Names{"sqldial.tbl"} + TemplateFiles());
+        EXPECT_FALSE(Exists(Join(w.install, "~INST32 kept files")));
+        for (const std::string& name : UserDataFiles() + ShippedDataFiles())
+            EXPECT_FALSE(Exists(Join(w.data, name))) << name;
+        if (unattended)
+            EXPECT_TRUE(driver.boxes.empty());
+    }
+}
+
+TEST(OffTheStraightPath, AFileInUseWhileTheDataArePutOutOfTheWayStopsTheSetup)
+{
+    // The product runs and holds a data file open while GetSysDataPath
+    // parks the data of an installation that keeps them at home. Nothing
+    // may be left in the host's way: the person is asked to close it (Retry,
+    // then Cancel); with no one at the keyboard the result says so at once.
+    for (const char* held : {"reports.tbl", "sqldial.tbl"}) {
+        for (bool unattended : {false, true}) {
+            SCOPED_TRACE(std::string(held) + (unattended ? ", unattended" : ", with windows"));
+            Workstation w;
+            WriteEarlierInstallation(w.install, "");
+            auto before = Snapshot(w.install);
+            Host host;
+            ASSERT_TRUE(host.loaded());
+            WindowDriver driver;
+            std::unique_ptr<UnattendedAnswer> answer;
+            if (unattended)
+                answer.reset(new UnattendedAnswer("KEEP"));
+            else
+                driver.AnswerBoxes({IDNO, IDRETRY, IDCANCEL});
+            std::string installDir = w.install;
+            {
+                LockedFile lock(Join(w.install, held));
+                EXPECT_EQ(host.GetSysDataPath(installDir), 4);
+            }
+            EXPECT_EQ(Snapshot(w.install), before);
+            EXPECT_FALSE(Exists(HandOffPath()));
+            if (unattended) {
+                EXPECT_TRUE(driver.boxes.empty());
+                continue;
+            }
+            ASSERT_EQ(driver.boxes.size(), 3u);
+            for (size_t i = 1; i < 3; ++i) {
+                EXPECT_EQ(driver.boxes[i].caption, "Setup");
+                EXPECT_NE(driver.boxes[i].text.find(held), std::string::npos);
+                EXPECT_EQ(driver.boxes[i].style & MB_TYPEMASK, (UINT)MB_RETRYCANCEL);
+            }
+        }
+    }
+}
+
+TEST(OffTheStraightPath, AnEditedDialectTableSurvivesEveryUpgrade)
+{
+    // Two upgrades, the users editing the table in use after each: every
+    // edited version is kept, the last one as the backup.
+    Workstation w;
+    WriteEarlierInstallation(w.install, w.data);
+    for (const char* edit : {"; edited after the first upgrade\r\n", "; and after the second\r\n"}) {
+        Host host;
+        ASSERT_TRUE(host.loaded());
+        WindowDriver driver;
+        driver.AnswerBoxes({IDNO});
+        std::string table = ReadFileBytes(Join(w.data, "sqldial.tbl"));
+        InstallThrough(host, w);
+        EXPECT_EQ(ReadFileBytes(Join(w.data, "sqldial.v62")), table);
+        EXPECT_EQ(ReadFileBytes(Join(w.data, "sqldial.tbl")), ExpandedBytes("sqldial.tbl"));
+        WriteFileBytes(Join(w.data, "sqldial.tbl"), edit);
+    }
+    std::string kept = Join(w.data, "~INST32 kept files");
+    EXPECT_EQ(ReadFileBytes(Join(kept, "sqldial.v62")), kOldDialect);
+}
+
+TEST(OffTheStraightPath, BackToAnotherDirectoryPutsTheFirstOnesDataBack)
+{
+    // Keep at C:\...\Tarnwick (its data parked, its table backed up), then
+    // Back and another installation directory: the first is as it was.
+    Workstation w;
+    WriteEarlierInstallation(w.install, "");
+    auto before = Snapshot(w.install);
+    std::string other = Join(w.root, "Other");
+    MakeDirs(other);
+    Host host;
+    ASSERT_TRUE(host.loaded());
+    WindowDriver driver;
+    driver.AnswerBoxes({IDNO, IDNO});
+    std::string installDir = w.install;
+    EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+    EXPECT_NE(Snapshot(w.install), before);
+    installDir = other;
+    EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+    EXPECT_EQ(Snapshot(w.install), before);
+    EXPECT_FALSE(Exists(Join(w.install, kParkingFolder)));
+    HostCopy(w.image, other);
+    EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+    EXPECT_EQ(Snapshot(w.install), before);
+}
+
+TEST(OffTheStraightPath, AnUnreachableSystemDataPathIsNeverLeftForAnEmptyOne)
+{
+    // The recorded System Data Path is on a drive not connected now; the
+    // person chooses a new one. Nothing moves, TKW.INI still names the
+    // recorded one, and the person is told (unattended: result 2).
+    for (bool unattended : {false, true}) {
+        SCOPED_TRACE(unattended ? "unattended" : "dialog");
+        Workstation w;
+        WriteEarlierInstallation(w.install, w.data);
+        RemoveTree(w.data);
+        std::string newData = w.data + "New";
+        MakeDirs(newData);
+        Host host;
+        ASSERT_TRUE(host.loaded());
+        WindowDriver driver;
+        std::unique_ptr<UnattendedAnswer> answer;
+        if (unattended) {
+            answer.reset(new UnattendedAnswer(newData));
+        } else {
+            driver.AnswerBoxes({IDYES});
+            ChoosePathInDialog(driver, newData);
+        }
+        std::string installDir = w.install;
+        EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+        HostCopy(w.image, w.install);
+        EXPECT_EQ(host.UpdateAppInfo(installDir), unattended ? 2 : 1);
+
+        EXPECT_EQ(RecordedSystemDataPathIn(w.install), w.data + "\\");
+        for (const std::string& name : ShippedDataFiles())
+            EXPECT_FALSE(Exists(Join(newData, name))) << name;
+        std::string data = w.data + "\\";
+        CharLowerA(&data[0]);
+        if (unattended) {
+            EXPECT_TRUE(driver.boxes.empty());
+        } else {
+            ASSERT_EQ(driver.boxes.size(), 2u);
+            EXPECT_EQ(driver.boxes[1].text, CopyFailedText(data));
+        }
+        RemoveTree(newData);
+    }
 }
 
 }  // namespace

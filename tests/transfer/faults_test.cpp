@@ -98,7 +98,9 @@ TEST_F(MoveFaultTest, DestinationFileInUseIsThereAndWins)
     EXPECT_TRUE(driver_.boxes.empty());
     EXPECT_EQ(ReadFileBytes(Join(data_, "reports.tbl")), "in use");
     EXPECT_EQ(ListDir(data_), "reports.tbl");
-    EXPECT_EQ(ListDir(install_), "");
+    // A fresh installation's copy the destination does not hold byte for
+    // byte is not deleted by the move: the clean-up removes the host's copy.
+    EXPECT_EQ(ListDir(install_), "reports.tbl");
 }
 
 TEST_F(MoveFaultTest, SourceInUseStays)

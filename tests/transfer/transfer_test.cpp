@@ -304,65 +304,6 @@ TEST_F(TransferTest, LeftoversOfAKilledRunAreRemovedNeverTakenForData)
     EXPECT_EQ(ListDir(src_), "reports.tbl");
 }
 
-TEST_F(TransferTest, AKilledMoveIsSettledByWhatTheSettingsFileRecords)
-{
-    // A move killed half-way: two copies made and one file the destination
-    // had of its own, all noted; one source deleted already. The next
-    // transfer into that directory settles the move. Not recorded in the
-    // settings file: the copies go back, but only those whose source is
-    // still there (the other is the data's only place). Recorded: the move
-    // is completed, the sources of everything that arrived go.
-    for (bool recorded : {false, true}) {
-        SCOPED_TRACE(recorded ? "recorded" : "not recorded");
-        FreshDir(src_);
-        FreshDir(dst_);
-        std::string settings = src_ + "Settings";
-        FreshDir(settings);
-        WriteFileBytes(Join(settings, "TKW.INI"), "[TKWin]\r\nSystem Data Path=" +
-                                                   (recorded ? dst_ : src_) + "\\\r\n");
-        for (const char* name : {"reports.tbl", "saverprt.win", "project.tkw"})
-            WriteFileBytes(Join(src_, name), "person");
-        WriteFileBytes(Join(dst_, "project.tkw"), "destination's own");
-        char src[MAX_PATH];
-        char dst[MAX_PATH];
-        lstrcpyA(src, (src_ + "\\").c_str());
-        lstrcpyA(dst, (dst_ + "\\").c_str());
-        ASSERT_TRUE(BeginMove(src, dst, settings.c_str()));
-        for (const char* name : {"reports.tbl", "saverprt.win"}) {
-            ASSERT_EQ(Transfer(name, false), kTransferDone);
-            ASSERT_TRUE(NoteArrivedFile(name, true));
-        }
-        ASSERT_EQ(Transfer("project.tkw", false), kTransferPresent);
-        ASSERT_TRUE(NoteArrivedFile("project.tkw", false));
-        if (recorded)
-            DeleteFileA(Join(src_, "reports.tbl").c_str());
-        else
-            DeleteFileA(Join(src_, "saverprt.win").c_str());
-        // Killed here: the journal stays on disk as it is. (The run is gone;
-        // the next one starts from what is on disk.)
-        std::string journal = ReadFileBytes(Join(StagingFolder(dst_), "~j"));
-        EndMove(false);
-        EndTransfers();
-        FreshDir(dst_);
-        for (const char* name : {"reports.tbl", "saverprt.win"})
-            WriteFileBytes(Join(dst_, name), "person");
-        WriteFileBytes(Join(dst_, "project.tkw"), "destination's own");
-        WriteFileBytes(Join(LeftoverStaging(dst_), "~j"), journal);
-
-        WriteFileBytes(Join(src_, "tkmaster.dat"), "new");
-        EXPECT_EQ(Transfer("tkmaster.dat", false), kTransferDone);
-        if (recorded) {
-            EXPECT_EQ(DestinationAfterBatch(),
-                      "project.tkw reports.tbl saverprt.win tkmaster.dat");
-            EXPECT_EQ(ListDir(src_), "tkmaster.dat");
-        } else {
-            EXPECT_EQ(DestinationAfterBatch(), "project.tkw saverprt.win tkmaster.dat");
-            EXPECT_EQ(ListDir(src_), "project.tkw reports.tbl tkmaster.dat");
-        }
-        EXPECT_EQ(ReadFileBytes(Join(dst_, "project.tkw")), "destination's own");
-    }
-}
-
 TEST_F(TransferTest, WhatIsNotTheLibrarysOwnUnderItsFolderNameIsLeftAlone)
 {
     // A person's folder called like the library's staging folder, with files

@@ -137,7 +137,12 @@ TEST_P(MigrationDecisionTest, MovesByTheDecisionTable)
     EXPECT_EQ(ListDir(WindowsDir()), windows);
     if (c.from == nullptr) {
         EXPECT_EQ(result, 0);
-        EXPECT_TRUE(HoldsDataFilesOf(install_, "install"));
+        // Data files in the directory of an installation whose data live
+        // elsewhere are not the ones in use: they are put aside, so that
+        // after the host's copy every data file there is a shipped one.
+        bool putAside = c.existing && !c.recordedIsInstall;
+        EXPECT_TRUE(HoldsDataFilesOf(putAside ? Join(install_, "~INST32 kept files") : install_,
+                                     "install"));
         EXPECT_TRUE(HoldsNoDataFiles(chosen_));
         return;
     }
@@ -203,8 +208,12 @@ TEST_F(MigrationTest, NormalisesTheHostStringAndThePathBuffer)
     EXPECT_EQ(std::string(g_pathBuffer), chosen_ + "\\");
 }
 
-TEST_F(MigrationTest, AFileAlreadyInTheDestinationWinsAndTheSourceGoes)
+TEST_F(MigrationTest, AFileAlreadyInTheDestinationWinsOverAFreshInstallationsCopy)
 {
+    // A fresh installation's files are the host's shipped copies: the
+    // destination's own (a colleague's shared System Data Path) wins. The
+    // shipped copy is not deleted by the move, which deletes nothing that
+    // the destination does not hold byte for byte: the clean-up removes it.
     ASSERT_EQ(WriteHandOff(chosen_.c_str()), 1);
     FillDataFiles(install_, "install");
     WriteFileBytes(Join(chosen_, "reports.tbl"), "chosen:reports.tbl");
@@ -213,7 +222,59 @@ TEST_F(MigrationTest, AFileAlreadyInTheDestinationWinsAndTheSourceGoes)
     EXPECT_EQ(ReadFileBytes(Join(chosen_, "reports.tbl")), "chosen:reports.tbl");
     EXPECT_EQ(ReadFileBytes(Join(chosen_, "#blp1.dat")), "chosen:#blp1.dat");
     EXPECT_EQ(ReadFileBytes(Join(chosen_, "saverprt.win")), "install:saverprt.win");
+    EXPECT_EQ(ListDir(install_), "#blp1.dat reports.tbl");
+    RemoveLeftoverDataFiles(install_.c_str());
     EXPECT_TRUE(HoldsNoDataFiles(install_));
+}
+
+TEST_F(MigrationTest, AnExistingInstallationsDataPutTheDestinationsOwnFilesAside)
+{
+    // The person's data in use move to a directory that holds other
+    // versions of two of them (stale copies of a move that never completed,
+    // or a colleague's) and an identical copy of a third: the person's win,
+    // the others are kept in the library's folder there, and the person is
+    // told.
+    RecordSystemDataPath(recorded_ + "\\");
+    ASSERT_EQ(WriteHandOff(chosen_.c_str()), 1);
+    FillDataFiles(recorded_, "person");
+    WriteFileBytes(Join(chosen_, "reports.tbl"), "stale:reports.tbl");
+    WriteFileBytes(Join(chosen_, "#blp1.dat"), "stale:#blp1.dat");
+    WriteFileBytes(Join(chosen_, "saverprt.win"), "person:saverprt.win");
+    WindowDriver driver;
+    EXPECT_EQ(Migrate(install_, kUpdateMode), 1);
+    EXPECT_TRUE(HoldsDataFilesOf(chosen_, "person"));
+    EXPECT_TRUE(HoldsNoDataFiles(recorded_));
+    std::string kept = Join(chosen_, "~INST32 kept files");
+    EXPECT_EQ(ListDir(kept), "#blp1.dat reports.tbl ~m");
+    EXPECT_EQ(ReadFileBytes(Join(kept, "reports.tbl")), "stale:reports.tbl");
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_NE(driver.boxes[0].text.find("~INST32 kept files"), std::string::npos);
+}
+
+TEST_F(MigrationTest, DataFilesWhosePathsDoNotFitAreFailedCopiesNeverMissing)
+{
+    // Full paths of 256 to 259 characters: the platform has them, the
+    // library's buffers do not. The move fails and says so; nothing moves.
+    for (size_t length = 256; length <= 259; ++length) {
+        SCOPED_TRACE(length);
+        std::string source = Join(install_, std::string(length - 13 - install_.size(), 's'));
+        FreshDir(source);
+        FreshDir(chosen_);
+        for (const char* name : {"reports.tbl", "tkmaster.dat"})
+            WriteFileBytes(Join(source, name), "person");
+        ASSERT_EQ(Join(source, "reports.tbl").size(), length);
+        char src[kPathSize];
+        char dst[kPathSize];
+        lstrcpyA(src, source.c_str());
+        lstrcpyA(dst, chosen_.c_str());
+        WindowDriver driver;
+        EXPECT_EQ(MoveDataFiles(src, dst, install_.c_str()), 0);
+        ASSERT_EQ(driver.boxes.size(), 2u);
+        EXPECT_EQ(driver.boxes[0].text, CopyFailedText(Lower(Join(source, "reports.tbl"))));
+        EXPECT_EQ(ListDir(source), "reports.tbl tkmaster.dat");
+        EXPECT_EQ(ListDir(chosen_), "");
+        RemoveTree(source);
+    }
 }
 
 TEST_F(MigrationTest, WildcardGroupsMoveButTheSettingsFileNever)

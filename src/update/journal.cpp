@@ -1,0 +1,185 @@
+// The journal of a data-set move, which lets a move killed half-way be
+// completed or taken back by the next setup of the installation.
+//
+// It lives in a folder of the library's own in the installation directory,
+// where only the installation's owner can write, never in a System Data
+// Path that others may share: its first two lines name the move's source
+// and destination, and whoever could plant them could otherwise have a
+// setup delete files anywhere. Every other line is the bare name of a data
+// file, checked against the data set when read: a path, a "..", a name
+// outside the set is ignored and logged. Whatever it says, a file is only
+// ever deleted by DropDuplicate, while its bytes are where TKW.INI names.
+#include "module/setup_log.h"
+#include "paths/path_checks.h"
+#include "paths/paths.h"
+#include "transfer/transfer.h"
+#include "update/update.h"
+
+static const char kMoveFolderName[] = "~INST32 move";
+static const char kJournalName[] = "~j";
+// Before the name of a copy the move made (not the destination's own).
+const char kMadeMark = '+';
+
+// The move in progress: its journal, open for writing, and the
+// installation it belongs to.
+static HANDLE s_journal;
+static char s_installDir[kPathSize];
+
+bool IsDataSetName(const char* name)
+{
+    if (LastSeparator((char*)name) != NULL || HasForbiddenCharacter(name) ||
+        lstrcmpiA(name, kSettingsFileName) == 0)
+        return false;
+    for (int i = 0; i < kDataFileCount; ++i)
+        if (lstrcmpiA(name, kDataFiles[i]) == 0)
+            return true;
+    return MatchesPattern(name, kUserIniPattern) || MatchesPattern(name, kDataFilePattern);
+}
+
+// out (MAX_PATH bytes) = the journal's path; with `create` its folder is
+// made when there is none.
+static bool JournalPath(const char* installDir, bool create, char* out)
+{
+    char folder[kPathSize];
+    return OwnFolder(installDir, kMoveFolderName, create, folder) &&
+           JoinPath(out, MAX_PATH, folder, kJournalName);
+}
+
+// Writes `text` and its line end in one write: one call for each file.
+static bool WriteLine(const char* text)
+{
+    char line[kPathSize + 1];
+    if (!CopyString(line, kPathSize, text))
+        return false;
+    DWORD length = lstrlenA(line);
+    line[length++] = '\n';
+    DWORD written;
+    return s_journal != NULL && WriteFile(s_journal, line, length, &written, NULL) &&
+           written == length;
+}
+
+// The journal as read back: room for the names of many thousands of files.
+// (A longer one is settled as far as it is read; the rest stays as it is.)
+static char s_lines[128 * 1024];
+
+// How a journal is settled: as the move that wrote it decided, or, for
+// one a killed run left, by what TKW.INI records: a move it records is
+// completed, one whose source it still names is taken back; any other is
+// left alone.
+enum Settlement { kTakeBack, kComplete, kAsRecorded };
+
+static bool Forward(const char* installDir, const char* src, const char* dst,
+                    Settlement settlement, bool* forward)
+{
+    *forward = settlement == kComplete;
+    if (settlement != kAsRecorded)
+        return true;
+    char recorded[kPathSize];
+    RecordedSystemDataPath(installDir, recorded);
+    *forward = SameDirectory(recorded, dst);
+    return *forward || SameDirectory(recorded, src);
+}
+
+// Settles every file the journal of `installDir`'s move lists, then
+// deletes it, unless a duplicate could not be deleted: the next setup tries
+// again.
+static void SettleJournal(const char* installDir, Settlement settlement)
+{
+    char journal[MAX_PATH];
+    if (!JournalPath(installDir, false, journal))
+        return;
+    HANDLE file = CreateFileA(journal, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    DWORD got = 0;
+    ReadFile(file, s_lines, sizeof s_lines - 1, &got, NULL);
+    CloseHandle(file);
+    s_lines[got] = '\0';
+    // Lines become strings; a line cut short at the end names nothing.
+    char* line[3] = {s_lines, s_lines, s_lines};
+    int count = 0;
+    for (DWORD i = 0; i < got; ++i) {
+        if (s_lines[i] == '\n') {
+            s_lines[i] = '\0';
+            if (++count < 3)
+                line[count] = s_lines + i + 1;
+        }
+    }
+    bool settled = true;
+    bool forward;
+    // A journal without its two directories (found zero-filled after a
+    // power cut) lists nothing to settle: what a move copied under it stays.
+    if (count >= 2 && !SameDirectory(line[0], line[1])) {
+        if (!Forward(installDir, line[0], line[1], settlement, &forward)) {
+            LogLine("a move's journal left alone: %s", line[1]);
+            return;
+        }
+        for (char* name = line[2]; --count >= 2; name += lstrlenA(name) + 1) {
+            // This run's own copies are known by their time stamps; any
+            // other file (a killed run's, the destination's own) is
+            // compared byte for byte.
+            bool made = name[0] == kMadeMark && settlement != kAsRecorded;
+            const char* file = name + (name[0] == kMadeMark);
+            char from[kPathSize];
+            char to[kPathSize];
+            if (!IsDataSetName(file) || !JoinPaths(line[0], line[1], file, from, to)) {
+                LogLine("a move's journal: \"%s\" ignored", name);
+                continue;
+            }
+            // Completed, the source goes while the destination holds its
+            // bytes; taken back, the destination's copy goes while the
+            // source holds them.
+            if ((forward ? DropDuplicate(from, to, made) : DropDuplicate(to, from, made)) ==
+                kDropFailed)
+                settled = false;
+        }
+    }
+    if (!settled)
+        return;
+    DeleteFileA(journal);
+    *LastSeparator(journal) = '\0';
+    RemoveOwnFolder(journal);
+}
+
+void SettleUnfinishedMove(const char* installDir)
+{
+    SettleJournal(installDir, kAsRecorded);
+}
+
+bool BeginMove(const char* installDir, const char* src, const char* dst)
+{
+    char journal[MAX_PATH];
+    SettleUnfinishedMove(installDir);
+    if (!CopyString(s_installDir, kPathSize, installDir) || !JournalPath(installDir, true, journal))
+        return false;
+    s_journal = CreateFileA(journal, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, NULL);
+    if (s_journal == INVALID_HANDLE_VALUE)
+        s_journal = NULL;
+    return WriteLine(src) && WriteLine(dst);
+}
+
+bool NoteMovingFile(const char* name, bool made)
+{
+    // Not flushed name by name: that would double the cost of a move of
+    // many small files. A line lost to a power cut leaves at worst a copy in
+    // the destination, which no later move takes for the person's file (a
+    // differing one is put aside).
+    char line[kPathSize + 1];
+    line[0] = kMadeMark;
+    return CopyString(line + 1, kPathSize, name) && WriteLine(made ? line : line + 1);
+}
+
+bool SealMove()
+{
+    return s_journal != NULL && FlushFileBuffers(s_journal);
+}
+
+void EndMove(bool completed)
+{
+    if (s_journal != NULL)
+        CloseHandle(s_journal);
+    s_journal = NULL;
+    SettleJournal(s_installDir, completed ? kComplete : kTakeBack);
+}
