@@ -72,11 +72,13 @@ TEST_F(GetSysDataPathExport, ANewPathForAnInstallationKeepingItsDataAtHome)
     EXPECT_EQ(shown, install);
     EXPECT_EQ(dir, install + "\\");
     EXPECT_EQ(ReadFileBytes(HandOffPath()), chosen + "\r\n");
-    // The edited table became the backup, and the data were put out of the
-    // host's copy's way in the installation's parking folder; they move to
-    // the new path with the update.
+    // The edited table became the backup, the earlier backup is kept
+    // aside, and the data were put out of the host's copy's way in the
+    // installation's parking folder; they move to the new path with the
+    // update.
     std::string parking = Join(install, "~INST32 parked data");
-    EXPECT_EQ(ListDir(install), "tkw.ini ~inst32 parked data\\");
+    EXPECT_EQ(ListDir(install), "tkw.ini ~inst32 kept files\\ ~inst32 parked data\\");
+    EXPECT_EQ(ReadFileBytes(Join(install, "~INST32 kept files\\sqldial.v62")), "older");
     EXPECT_EQ(ListDir(parking), "project.tkw reports.tbl sqldial.v62 ~m");
     EXPECT_EQ(ReadFileBytes(Join(parking, "sqldial.v62")), "edited");
     EXPECT_EQ(ListDir(chosen), "");

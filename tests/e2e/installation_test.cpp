@@ -1264,6 +1264,7 @@ TEST(OffTheStraightPath, StaleCopiesOfAKilledMoveNeverWinOverThePersonsNewerFile
         }
         const std::string newer = "reports edited after the rerun";
         WriteFileBytes(Join(w.install, "reports.tbl"), newer);
+        WriteFileBytes(Join(w.install, "sqldial.tbl"), kOldDialect);  // edited again
         Host host;
         ASSERT_TRUE(host.loaded());
         WindowDriver driver;
