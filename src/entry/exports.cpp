@@ -54,13 +54,10 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
     }
     // The person went Back and chose another directory: what this setup
     // did in the first one is put back before anything else.
-    bool backedUp = false;
-    const char* previous = NotedInstallation(&backedUp);
+    const char* previous = NotedInstallation();
     if (previous != NULL && !SameDirectory(previous, installDir)) {
         RestoreParkedDataFiles(previous);
-        if (backedUp)
-            UndoSqlDialectBackup(previous);
-        backedUp = false;
+        UndoSqlDialectBackup(previous);
     }
     // A move a killed setup left half-way is settled first, whatever the
     // answer now.
@@ -96,16 +93,14 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
         KeepRecordedChoice(owner, installDir);
         dialogResult = IsUnattended() ? 2 : dialogResult;
     }
-    if (!unfinished && BackupSqlDialectTable(installDir))
-        backedUp = true;
-    NoteInstallation(installDir, backedUp);
+    if (!unfinished)
+        BackupSqlDialectTable(installDir);
+    NoteInstallation(installDir);
     // Nothing of the person's may stay in the copy's way: a file another
     // program holds is asked about until it is free or the person gives up.
     while (MigrateDataFiles(installDir, kSelectionMode) == kParkFailed) {
-        if (!RetryAfterBusyFile(owner, ParkFailure())) {
-            if (backedUp)
-                UndoSqlDialectBackup(installDir);
-            NoteInstallation(installDir, false);
+        if (!RetryAfterBusyFile(owner, g_parkFailure)) {
+            UndoSqlDialectBackup(installDir);
             DeleteHandOff();
             return kStepFailed;
         }

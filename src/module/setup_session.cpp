@@ -7,7 +7,6 @@ struct SetupSession {
     LONG handOffFailed;         // its choice is not what the hand-off file holds
     char dataPath[kPathSize];   // where the update keeps the data instead
     char installDir[kPathSize]; // where its GetSysDataPath worked last, or ""
-    LONG backedUp;              // and took the SQL dialect table's backup there
 };
 
 static SetupSession* s_session;
@@ -87,22 +86,18 @@ const char* UnrecordedChoice()
     return session != NULL && session->handOffFailed ? session->dataPath : NULL;
 }
 
-void NoteInstallation(const char* installDir, bool backedUp)
+void NoteInstallation(const char* installDir)
 {
     SetupSession* session = Session();
     if (session == NULL)
         return;
     session->installDir[0] = '\0';
-    session->backedUp = backedUp;
     if (lstrlenA(installDir) < kPathSize)
         lstrcpyA(session->installDir, installDir);
 }
 
-const char* NotedInstallation(bool* backedUp)
+const char* NotedInstallation()
 {
     SetupSession* session = Session();
-    if (session == NULL || session->installDir[0] == '\0')
-        return NULL;
-    *backedUp = session->backedUp != 0;
-    return session->installDir;
+    return session == NULL || session->installDir[0] == '\0' ? NULL : session->installDir;
 }

@@ -20,9 +20,8 @@ void SetUnrecordedChoice(const char* dataPath);
 // this setup's choice.
 const char* UnrecordedChoice();
 
-// The installation directory this setup's GetSysDataPath worked on last,
-// and whether it took that installation's SQL dialect table's backup: a
-// setup that goes Back and chooses another directory puts back what it
+// The installation directory this setup's GetSysDataPath worked on last:
+// a setup that goes Back and chooses another directory puts back what it
 // did in the first one. Null when none.
-void NoteInstallation(const char* installDir, bool backedUp);
-const char* NotedInstallation(bool* backedUp);
+void NoteInstallation(const char* installDir);
+const char* NotedInstallation();

@@ -131,6 +131,5 @@ bool KeepAside(const char* file, const char* dir)
             return true;
         }
     }
-    LogError(GetLastError(), "%s could not be put aside", file);
     return false;
 }

@@ -63,58 +63,60 @@ static bool SqlDialectPaths(const char* installDir, char* recorded, char* table,
            JoinPath(backup, kPathSize, recorded, kSqlDialectBackup);
 }
 
-bool BackupSqlDialectTable(const char* installDir)
+void BackupSqlDialectTable(const char* installDir)
 {
     // A setup of this installation that has not finished took the backup
     // already: another one now would replace the person's table with the
     // table that setup shipped.
     char parking[kPathSize];
     if (OwnFolder(installDir, kParkingFolderName, false, parking))
-        return false;
+        return;
     char recorded[kPathSize];
     char table[kPathSize];
     char backup[kPathSize];
-    if (!SqlDialectPaths(installDir, recorded, table, backup) || !IsRegularFile(table))
-        return false;
+    // No table, or one in use by another program: nothing is backed up, and
+    // nothing put aside for a rename that would fail.
+    if (!SqlDialectPaths(installDir, recorded, table, backup) || CompareFiles(table, backup) < 0)
+        return;
     // An earlier backup is replaced only by its own bytes; a different one
     // (an earlier version's table, edited) is put aside, never lost.
     if (DropDuplicate(backup, table) != kDropGone && !KeepAside(backup, recorded))
-        return false;
+        return;
     // Then the parking folder stands for the backup until the update ends,
     // even with nothing parked in it (stopped in between, a setup run again
     // finds no table to back up).
-    if (!MoveFileA(table, backup))
-        return false;
-    LogLine("%s backed up as %s", table, backup);
-    return OwnFolder(installDir, kParkingFolderName, true, parking);
+    if (MoveFileA(table, backup)) {
+        LogLine("%s backed up as %s", table, backup);
+        OwnFolder(installDir, kParkingFolderName, true, parking);
+    }
 }
 
 void UndoSqlDialectBackup(const char* installDir)
 {
+    // Only while the parking folder stands for the backup, and holds
+    // nothing more: the table then is the backup.
     char recorded[kPathSize];
     char table[kPathSize];
     char backup[kPathSize];
     char parking[kPathSize];
-    if (SqlDialectPaths(installDir, recorded, table, backup) && !PathExists(table) &&
-        MoveFileA(backup, table))
-        LogLine("%s back in use", table);
-    if (OwnFolder(installDir, kParkingFolderName, false, parking))
-        RemoveOwnFolder(parking);
+    if (OwnFolder(installDir, kParkingFolderName, false, parking) && RemoveOwnFolder(parking) &&
+        SqlDialectPaths(installDir, recorded, table, backup))
+        MoveFileA(backup, table);
 }
 
-// A box for the person, or with no one at the keyboard a line in the log.
-static void Tell(HWND owner, const char* text, UINT icon)
+// A box for the person, or with no one at the keyboard a line in the log;
+// the answer, 0 when no box was shown.
+static int Tell(HWND owner, const char* text, UINT style)
 {
     LogLine("%s", text);
-    if (!IsUnattended())
-        MessageBoxA(owner, text, kSetupCaption, MB_OK | icon);
+    return IsUnattended() ? 0 : MessageBoxA(owner, text, kSetupCaption, style);
 }
 
 void RefuseSecondSetup(HWND owner)
 {
     Tell(owner,
          "Another Tarnwick setup is running.  Finish that setup, then run this one again.",
-         MB_ICONSTOP);
+         MB_OK | MB_ICONSTOP);
 }
 
 void TellUnrecordedChoice(HWND owner)
@@ -123,15 +125,13 @@ void TellUnrecordedChoice(HWND owner)
          "Setup could not record the System Data Path in the file installr.tmp of your "
          "temporary folder: another program is using that file.  Your data stay where they "
          "are.\n\nClose that program, then run Setup again to change the System Data Path.",
-         MB_ICONEXCLAMATION);
+         MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool RetryAfterBusyFile(HWND owner, const char* file)
 {
     char text[kMessageSize];
     ConcatStrings(text, sizeof text, "Setup can't move ", file,
-                  " out of the way: a program is using it.  Close Tarnwick, then choose Retry.");
-    LogLine("%s", text);
-    return !IsUnattended() &&
-           MessageBoxA(owner, text, kSetupCaption, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY;
+                  ": a program is using it.  Close Tarnwick, then choose Retry.");
+    return Tell(owner, text, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY;
 }

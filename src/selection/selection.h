@@ -13,11 +13,10 @@ UINT WINAPI OFNHookProc(HWND hookDialog, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 bool AskForSysDataPath(HWND owner, const char* installDir);
-// True when this call took the backup (and made the parking folder that
-// stands for it).
-bool BackupSqlDialectTable(const char* installDir);
+void BackupSqlDialectTable(const char* installDir);
 // Puts the table taken for the backup back in use, and removes the parking
-// folder that stood for it: for a setup that does not go on there.
+// folder that stood for it (when it holds nothing more): for a setup that
+// does not go on there.
 void UndoSqlDialectBackup(const char* installDir);
 // Tells that `file` can't be parked because a program holds it; true when
 // the person chose Retry (never with no one at the keyboard).

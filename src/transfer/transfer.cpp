@@ -402,8 +402,8 @@ static TransferResult Transfer(const char* src, const char* dst, bool replace, D
 
 // Each outcome as logged (a table of texts, not of pointers to them: the
 // DLL then carries no relocation for it).
-static const char kOutcomes[][20] = {
-    "FAILED", "copied", "kept the one there", "no source", "the same file",
+static const char kOutcomes[][10] = {
+    "FAILED", "copied", "one there", "no source", "same file",
 };
 
 TransferResult TransferFile(const char* src, const char* dst, bool replace)
@@ -427,7 +427,12 @@ static HANDLE OpenToCompare(const char* path)
 
 // True when the two open files are one file that keeps another name, or
 // two files of the same bytes: each half of the buffer takes one of them.
-static bool HoldSameBytes(HANDLE a, HANDLE b)
+// `copied`: one is a copy this run made of the other (holding it
+// share-read only), which counts while neither has been written since: the
+// copy carries its source's time stamp, and a write changes it. (A copy
+// expanded from a compressed source differs from it in size and bytes, and
+// is its copy all the same.)
+static bool HoldSameBytes(HANDLE a, HANDLE b, bool copied)
 {
     BY_HANDLE_FILE_INFORMATION first;
     BY_HANDLE_FILE_INFORMATION second;
@@ -435,6 +440,9 @@ static bool HoldSameBytes(HANDLE a, HANDLE b)
         return false;
     if (SameIdentity(first, second))
         return first.nNumberOfLinks > 1;
+    if (copied && first.ftLastWriteTime.dwLowDateTime == second.ftLastWriteTime.dwLowDateTime &&
+        first.ftLastWriteTime.dwHighDateTime == second.ftLastWriteTime.dwHighDateTime)
+        return true;
     if (first.nFileSizeLow != second.nFileSizeLow || first.nFileSizeHigh != second.nFileSizeHigh)
         return false;
     for (;;) {
@@ -451,24 +459,17 @@ static bool HoldSameBytes(HANDLE a, HANDLE b)
     }
 }
 
-// 1 when both files hold the same bytes, 0 when they differ or `b` can't
-// be read, -1 when `a` can't be read (held by another program).
-static int CompareFiles(const char* a, const char* b)
+int CompareFiles(const char* a, const char* b, bool copied)
 {
     HANDLE first = OpenToCompare(a);
     if (first == INVALID_HANDLE_VALUE)
         return -1;
     HANDLE second = OpenToCompare(b);
-    int equal = second != INVALID_HANDLE_VALUE && HoldSameBytes(first, second);
+    int equal = second != INVALID_HANDLE_VALUE && HoldSameBytes(first, second, copied);
     if (second != INVALID_HANDLE_VALUE)
         CloseHandle(second);
     CloseHandle(first);
     return equal;
-}
-
-bool FilesEqual(const char* a, const char* b)
-{
-    return CompareFiles(a, b) > 0;
 }
 
 // Deletes a proven duplicate. A read-only flag is cleared for that alone,
@@ -479,46 +480,24 @@ static bool DeleteDuplicate(const char* path)
     for (int attempt = 0; attempt < 20; ++attempt) {
         if (DeleteFileA(path))
             return true;
-        DWORD error = GetLastError();
-        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
-            return false;
-        DWORD attributes = GetFileAttributesA(path);
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-            SetFileAttributesA(path, attributes & ~FILE_ATTRIBUTE_READONLY);
-        else
-            Sleep(50);
+        SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+        Sleep(50);
     }
     return false;
-}
-
-// For a copy this run made of the other file (holding that file
-// share-read only): true while neither has been written since. The copy
-// carries its source's time stamp, and a write changes it. (A copy
-// expanded from a compressed source differs from it in size and bytes, and
-// is its copy all the same.)
-static bool UnchangedSinceCopied(const char* victim, const char* keeper)
-{
-    WIN32_FILE_ATTRIBUTE_DATA a;
-    WIN32_FILE_ATTRIBUTE_DATA b;
-    return GetFileAttributesExA(victim, GetFileExInfoStandard, &a) &&
-           GetFileAttributesExA(keeper, GetFileExInfoStandard, &b) &&
-           CompareFileTime(&a.ftLastWriteTime, &b.ftLastWriteTime) == 0;
 }
 
 DropResult DropDuplicate(const char* victim, const char* keeper, bool copiedThisRun)
 {
     if (!PathExists(victim))
         return kDropGone;
-    int equal = copiedThisRun && UnchangedSinceCopied(victim, keeper) ? 1
-                                                                       : CompareFiles(victim, keeper);
+    int equal = CompareFiles(victim, keeper, copiedThisRun);
     if (equal == 0) {
-        LogLine("%s kept: %s does not hold its bytes", victim, keeper);
+        LogLine("%s kept: %s differs", victim, keeper);
         return kDropKept;
     }
     if (equal < 0 || !DeleteDuplicate(victim)) {
-        LogError(GetLastError(), "%s could not be deleted", victim);
+        LogError(GetLastError(), "%s kept", victim);
         return kDropFailed;
     }
-    LogLine("%s deleted: %s holds its bytes", victim, keeper);
     return kDropGone;
 }

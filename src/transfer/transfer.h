@@ -43,9 +43,10 @@ enum DropResult {
     kDropFailed,  // a duplicate that could not be deleted
 };
 DropResult DropDuplicate(const char* victim, const char* keeper, bool copiedThisRun = false);
-// True when both files can be read and hold the same bytes (or are one
-// file that has another name besides).
-bool FilesEqual(const char* a, const char* b);
+// 1 when both files hold the same bytes (or are one file that has another
+// name besides), 0 when they differ or `b` can't be read, -1 when `a`
+// can't be read (another program holds it). `copied` as for DropDuplicate.
+int CompareFiles(const char* a, const char* b, bool copied = false);
 
 // Removes what a killed run's transfer left in `dir` (its "~i32" folder).
 void RemoveTransferLeftovers(const char* dir);

@@ -19,8 +19,12 @@ static const char kMoveFolderName[] = "~INST32 move";
 static const char kJournalName[] = "~j";
 // Before the name of a copy the move made (not the destination's own).
 const char kMadeMark = '+';
+// What is not settled: a line that names no data file, or a journal whose
+// directories TKW.INI does not name (left alone, for the log).
+static const char kIgnored[] = "journal: %s ignored";
 
-// The move in progress: its journal, open for writing, and the
+// The move in progress: its journal, open for writing (null or
+// INVALID_HANDLE_VALUE when none: every call on it then fails), and the
 // installation it belongs to.
 static HANDLE s_journal;
 static char s_installDir[kPathSize];
@@ -45,22 +49,40 @@ static bool JournalPath(const char* installDir, bool create, char* out)
            JoinPath(out, MAX_PATH, folder, kJournalName);
 }
 
-// Writes `text` and its line end in one write: one call for each file.
-static bool WriteLine(const char* text)
+// Writes `prefix` (none, or kMadeMark) with `text` and its line end in one
+// write: one call for each file.
+static bool WriteLine(const char* text, char prefix = '\0')
 {
-    char line[kPathSize + 1];
-    if (!CopyString(line, kPathSize, text))
+    char line[kPathSize + 2];
+    line[0] = prefix;
+    char* start = line + (prefix != '\0');
+    if (!CopyString(start, kPathSize, text))
         return false;
     DWORD length = lstrlenA(line);
     line[length++] = '\n';
     DWORD written;
-    return s_journal != NULL && WriteFile(s_journal, line, length, &written, NULL) &&
-           written == length;
+    return WriteFile(s_journal, line, length, &written, NULL) && written == length;
 }
 
 // The journal as read back: room for the names of many thousands of files.
 // (A longer one is settled as far as it is read; the rest stays as it is.)
 static char s_lines[128 * 1024];
+static char* s_end;
+
+// The next whole line from `cursor` on, as a string; null when no line end
+// follows (a line cut short names nothing).
+static char* NextLine(char** cursor)
+{
+    for (char* p = *cursor; p < s_end; ++p) {
+        if (*p == '\n') {
+            *p = '\0';
+            char* line = *cursor;
+            *cursor = p + 1;
+            return line;
+        }
+    }
+    return NULL;
+}
 
 // How a journal is settled: as the move that wrote it decided, or, for
 // one a killed run left, by what TKW.INI records: a move it records is
@@ -93,40 +115,33 @@ static void SettleJournal(const char* installDir, Settlement settlement)
     if (file == INVALID_HANDLE_VALUE)
         return;
     DWORD got = 0;
-    ReadFile(file, s_lines, sizeof s_lines - 1, &got, NULL);
+    ReadFile(file, s_lines, sizeof s_lines, &got, NULL);
     CloseHandle(file);
-    s_lines[got] = '\0';
-    // Lines become strings; a line cut short at the end names nothing.
-    char* line[3] = {s_lines, s_lines, s_lines};
-    int count = 0;
-    for (DWORD i = 0; i < got; ++i) {
-        if (s_lines[i] == '\n') {
-            s_lines[i] = '\0';
-            if (++count < 3)
-                line[count] = s_lines + i + 1;
-        }
-    }
+    s_end = s_lines + got;
+    char* cursor = s_lines;
+    char* src = NextLine(&cursor);
+    char* dst = NextLine(&cursor);
     bool settled = true;
     bool forward;
     // A journal without its two directories (found zero-filled after a
     // power cut) lists nothing to settle: what a move copied under it stays.
-    if (count >= 2 && !SameDirectory(line[0], line[1])) {
-        if (!Forward(installDir, line[0], line[1], settlement, &forward)) {
-            LogLine("a move's journal left alone: %s", line[1]);
+    if (dst != NULL && !SameDirectory(src, dst)) {
+        if (!Forward(installDir, src, dst, settlement, &forward)) {
+            LogLine(kIgnored, dst);
             return;
         }
-        for (char* name = line[2]; --count >= 2; name += lstrlenA(name) + 1) {
+        for (char* name; (name = NextLine(&cursor)) != NULL;) {
             // This run's own copies are known by their time stamps; any
             // other file (a killed run's, the destination's own) is
             // compared byte for byte.
-            bool made = name[0] == kMadeMark && settlement != kAsRecorded;
-            const char* file = name + (name[0] == kMadeMark);
+            bool made = name[0] == kMadeMark;
             char from[kPathSize];
             char to[kPathSize];
-            if (!IsDataSetName(file) || !JoinPaths(line[0], line[1], file, from, to)) {
-                LogLine("a move's journal: \"%s\" ignored", name);
+            if (!IsDataSetName(name + made) || !JoinPaths(src, dst, name + made, from, to)) {
+                LogLine(kIgnored, name);
                 continue;
             }
+            made = made && settlement != kAsRecorded;
             // Completed, the source goes while the destination holds its
             // bytes; taken back, the destination's copy goes while the
             // source holds them.
@@ -155,8 +170,6 @@ bool BeginMove(const char* installDir, const char* src, const char* dst)
         return false;
     s_journal = CreateFileA(journal, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, NULL);
-    if (s_journal == INVALID_HANDLE_VALUE)
-        s_journal = NULL;
     return WriteLine(src) && WriteLine(dst);
 }
 
@@ -166,20 +179,17 @@ bool NoteMovingFile(const char* name, bool made)
     // many small files. A line lost to a power cut leaves at worst a copy in
     // the destination, which no later move takes for the person's file (a
     // differing one is put aside).
-    char line[kPathSize + 1];
-    line[0] = kMadeMark;
-    return CopyString(line + 1, kPathSize, name) && WriteLine(made ? line : line + 1);
+    return WriteLine(name, made ? kMadeMark : '\0');
 }
 
 bool SealMove()
 {
-    return s_journal != NULL && FlushFileBuffers(s_journal);
+    return FlushFileBuffers(s_journal) != FALSE;
 }
 
 void EndMove(bool completed)
 {
-    if (s_journal != NULL)
-        CloseHandle(s_journal);
+    CloseHandle(s_journal);  // none: INVALID_HANDLE_VALUE or null, which fail alike
     s_journal = NULL;
     SettleJournal(s_installDir, completed ? kComplete : kTakeBack);
 }

@@ -30,7 +30,7 @@ static const char kSqlDialectBackup[] = "sqldial.v62";
 // How the recorded and the chosen path compare, as logged.
 static const char kComparisons[][10] = {"different", "the same"};
 static const char kPutAsideText[] =
-    "Other versions of data files in %s are kept in its folder \"~INST32 kept files\".";
+    "Other versions of data files are kept in %s~INST32 kept files.";
 
 // Trims and then appends exactly one backslash; false when it does not fit.
 static bool NormaliseDirectory(char* dir)
@@ -74,7 +74,7 @@ struct DataSetMove {
 // copies give way to the destination's file.
 static bool MakeWayFor(DataSetMove* move, const char* from, const char* to)
 {
-    if (!move->persons || move->shipped || !IsRegularFile(to) || FilesEqual(from, to))
+    if (!move->persons || move->shipped || !IsRegularFile(to) || CompareFiles(from, to) > 0)
         return true;
     if (!KeepAside(to, move->dst))
         return false;
@@ -85,7 +85,7 @@ static bool MakeWayFor(DataSetMove* move, const char* from, const char* to)
 // Each file is copied, the destination's own file of that name dealt with
 // first (MakeWayFor), and what arrived is noted in the move's journal, so
 // that the move can be completed or taken back as one, also by a later run
-// should this one be killed. A copy that can't be noted is taken back.
+// should this one be killed.
 static void CopyForMove(const char* src, const char* name, void* context)
 {
     DataSetMove* move = (DataSetMove*)context;
@@ -102,10 +102,10 @@ static void CopyForMove(const char* src, const char* name, void* context)
         TransferResult result = TransferFile(from, to, move->shipped);
         if (result == kTransferSkipped || result == kTransferSameFile)
             return;  // a source gone, or the same file: nothing to settle
+        // A copy that can't be noted stays: no later move takes it for the
+        // person's file.
         if (result != kTransferFailed && NoteMovingFile(name, result == kTransferDone))
             return;
-        if (result == kTransferDone)
-            DropDuplicate(to, from);
     }
     ShowCopyFailure(from);
     ++move->failed;
@@ -117,7 +117,7 @@ static void TopUpSqlDialectTable(const char* installDir, const char* dst)
 {
     char from[kPathSize];
     char to[kPathSize];
-    if (IsExistingDirectory(dst) && NameFileCopy(installDir, dst, kSqlDialectTable, from, to))
+    if (NameFileCopy(installDir, dst, kSqlDialectTable, from, to))
         CopyDataFile(from, to);
 }
 
@@ -144,24 +144,25 @@ static int MoveDataSet(char* src, char* dst, const char* installDir, const char*
     // A killed run's temporary file in `src` goes now (the copies into
     // `dst` clear that directory's).
     RemoveTransferLeftovers(src);
+    // Message 213 names a directory that can't be reached: none of its
+    // files can be copied, and the data stay where TKW.INI names.
+    if (!IsExistingDirectory(src)) {
+        ShowCopyFailure(src);
+        return 0;
+    }
     int result = 0;
     const char* dataDir = dst;
     if (!SameDirectory(src, dst)) {
         DataSetMove move = {dst, 0, 0, settingsDir[0] != '\0', SameDirectory(dst, installDir)};
-        // Message 213 names the directory: none of its files can be copied.
-        if (!IsExistingDirectory(src)) {
-            ShowCopyFailure(src);
+        if (BeginMove(installDir, src, dst)) {
+            ForEachDataFile(src, CopyForMove, &move);
         } else {
-            if (BeginMove(installDir, src, dst)) {
-                ForEachDataFile(src, CopyForMove, &move);
-            } else {
-                ShowCopyFailure(src);  // no journal, no move: the data stay
-                ++move.failed;
-            }
-            result = move.failed == 0 && SealMove() &&
-                     (settingsDir[0] == '\0' || RecordSystemDataPath(settingsDir, chosen));
-            EndMove(result != 0);
+            ShowCopyFailure(src);  // no journal, no move: the data stay
+            ++move.failed;
         }
+        result = move.failed == 0 && SealMove() &&
+                 (settingsDir[0] == '\0' || RecordSystemDataPath(settingsDir, chosen));
+        EndMove(result != 0);
         if (!result)
             dataDir = src;  // the data stay: so does the SQL dialect table's place
         if (move.putAside != 0) {
@@ -186,13 +187,7 @@ static bool ParkingFolder(const char* installDir, bool create, char* out)
     return OwnFolder(installDir, kParkingFolderName, create, out);
 }
 
-// The file that could not be parked, for the person to be told of.
-static char s_parkFailure[kPathSize];
-
-const char* ParkFailure()
-{
-    return s_parkFailure;
-}
+char g_parkFailure[kPathSize];
 
 // A rename within the installation directory: instant, atomic, and needing
 // no room on the disk, so parking can neither fail half-way for want of
@@ -209,8 +204,7 @@ static void ParkDataFile(const char* installDir, const char* name, void* parking
     if (MoveFileA(from, to)) {
         LogLine("parked %s", from);
     } else if (IsRegularFile(from) && !PathExists(to)) {
-        LogError(GetLastError(), "%s could not be parked", from);
-        CopyString(s_parkFailure, kPathSize, from);
+        CopyString(g_parkFailure, kPathSize, from);  // the person is told
     }
 }
 
@@ -220,14 +214,13 @@ static int ParkDataFiles(const char* installDir)
 {
     char parking[kPathSize];
     if (!ParkingFolder(installDir, true, parking)) {
-        CopyString(s_parkFailure, kPathSize, installDir);
+        CopyString(g_parkFailure, kPathSize, installDir);
         return kParkFailed;
     }
     ForEachDataFile(installDir, ParkDataFile, parking);
-    if (s_parkFailure[0] == '\0')
+    if (g_parkFailure[0] == '\0')
         return 1;
     RestoreParkedDataFiles(installDir);
-    RemoveOwnFolder(parking);
     return kParkFailed;
 }
 
@@ -261,8 +254,9 @@ static void RestoreParkedFile(const char* parking, const char* name, void* insta
 
 // The SQL dialect table keeps its own rule: the shipped table is the one in
 // use, and the person's lives on as the backup. A parked table whose place
-// is taken becomes that backup unless there is one; a copy of either goes,
-// and a table that is neither is put aside, never deleted.
+// is taken becomes that backup unless there is one; then it goes when it is
+// a copy of the table in use (shipped again by a setup run twice), and is
+// put aside otherwise, never deleted.
 static void RestoreParkedSqlDialectTable(const char* parking, const char* installDir)
 {
     char from[kPathSize];
@@ -271,9 +265,8 @@ static void RestoreParkedSqlDialectTable(const char* parking, const char* instal
     if (!JoinPaths(parking, installDir, kSqlDialectTable, from, to) || !PathExists(from) ||
         !JoinPath(backup, sizeof backup, installDir, kSqlDialectBackup))
         return;
-    if (MoveFileA(from, to) || !IsRegularFile(to) || MoveFileA(from, backup))
-        return;
-    if (DropDuplicate(from, to) != kDropGone && DropDuplicate(from, backup) != kDropGone)
+    if (!MoveFileA(from, to) && IsRegularFile(to) && !MoveFileA(from, backup) &&
+        DropDuplicate(from, to) != kDropGone)
         KeepAside(from, installDir);
 }
 
@@ -301,7 +294,7 @@ static void KeepDataWhereTheyAre(const char* dataDir)
 
 int MigrateDataFiles(char* installDir, int mode)
 {
-    s_parkFailure[0] = '\0';
+    g_parkFailure[0] = '\0';
     bool existing = HasSettingsFile(installDir);
     char recorded[kPathSize];
     RecordedSystemDataPath(installDir, recorded);

@@ -77,7 +77,7 @@ void SettleUnfinishedMove(const char* installDir);
 // copy's way: nothing of the person's is in it, and the host must not copy.
 const int kParkFailed = -1;
 // The file that could not be parked in the last selection, or "".
-const char* ParkFailure();
+extern char g_parkFailure[kPathSize];
 
 // Brings back the data that GetSysDataPath parked in the installation's
 // parking folder, each over a file of that name the setup has shipped.
