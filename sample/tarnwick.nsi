@@ -91,6 +91,8 @@ BrandingText "Tarnwick 6.3"
 ; Exit codes of this setup's own (NSIS's: 0 installed, 1 cancelled, 2 failed).
 !define EXIT_REFUSED_SYSDATAPATH 3
 !define EXIT_DATA_LEFT_BEHIND 4
+!define EXIT_DATA_IN_THE_WAY 5
+!define EXIT_STEP_FAILED 6
 !define EXIT_ANOTHER_SETUP 1618  ; ERROR_INSTALL_ALREADY_RUNNING
 
 Var HostLog
@@ -413,7 +415,10 @@ FunctionEnd
 ;         nothing was done, the setup ends;
 ;   3     another setup of this user is between its two calls: nothing was
 ;         done, and the library has told the person (or its log): the setup
-;         ends without a word of its own.
+;         ends without a word of its own;
+;   4     the person's data could not be put out of the copy's way (a
+;         program holds a data file, and the person chose Cancel): they are
+;         where they were, and the setup must not copy: it ends.
 ; Only after 1 or 0xFF may data have been parked, for UpdateAppInfo to
 ; complete when the setup ends early.
 Function ChooseSystemDataPath
@@ -428,6 +433,10 @@ Function ChooseSystemDataPath
   ${ElseIf} $0 = 3
     !insertmacro ExitCode ${EXIT_ANOTHER_SETUP} "another Tarnwick setup is running"
     Quit
+  ${ElseIf} $0 = 4
+    !insertmacro ExitCode ${EXIT_DATA_IN_THE_WAY} \
+      "the data could not be put out of the copy's way: nothing installed"
+    Quit
   ${EndIf}
   StrCpy $SysDataPathCalled 1
 FunctionEnd
@@ -435,7 +444,8 @@ FunctionEnd
 ; UpdateAppInfo: 1 done; 2 (answered beforehand) a file could not be copied
 ; and stayed where it was, the data whole where TKW.INI says; 3 another
 ; setup of this user is between its two calls, nothing was done (the library
-; has told the person, or its log).
+; has told the person, or its log); 4 (answered beforehand) another step
+; could not do its part, the log says which.
 Function UpdateInstallation
   !insertmacro CallInst32 UpdateAppInfo
   StrCpy $AppInfoUpdated 1
@@ -464,6 +474,9 @@ Function .onInstSuccess
   ${If} $0 = ${EXIT_DATA_LEFT_BEHIND}
     !insertmacro HostLogLine "Exit code $0: installed, but files stayed where they were, \
       whole (the log names each)"
+  ${ElseIf} $0 = ${EXIT_STEP_FAILED}
+    !insertmacro HostLogLine "Exit code $0: installed, but a step could not do its part \
+      (the log says which)"
   ${Else}
     !insertmacro HostLogLine "Exit code 0: installed"
   ${EndIf}
@@ -497,6 +510,8 @@ Section "Tarnwick"
     ; Installed; the data are whole where TKW.INI says, and the log names
     ; what stayed behind.
     SetErrorLevel ${EXIT_DATA_LEFT_BEHIND}
+  ${ElseIf} $0 = 4
+    SetErrorLevel ${EXIT_STEP_FAILED}
   ${EndIf}
 
   WriteUninstaller "$INSTDIR\uninstall.exe"
