@@ -26,7 +26,8 @@
 // write of the host's own copy, is numbered and written to <steps file>,
 // one a line: "N <tab> call <tab> operation <tab> path <tab> second path".
 // The file also gets "result <tab> export <tab> value" after each export,
-// "box <tab> text" for each box and "unrouted <tab> function" for each
+// "box <tab> text" for each box ("dialog <tab> text" for the Choose System
+// Data Path dialog) and "unrouted <tab> function" for each
 // import that changes the disk without a step. With <stop before> N the host signals the
 // event "inst32-crashtest-stop" before step N is made and waits there: the
 // crash test then ends it with TerminateProcess, as a crash would.
@@ -281,14 +282,19 @@ bool Mentions(const char* text, const char* part)
     return std::strstr(text, part) != NULL;
 }
 
+bool IsChoiceDialog(HWND window)
+{
+    char caption[64] = "";
+    GetWindowTextA(window, caption, sizeof caption);
+    return lstrcmpA(caption, "Choose System Data Path") == 0;
+}
+
 // The person's Yes: to the question, then the path typed and OK, then Yes to
 // the directory's creation. A dialog shown again (its path refused) is
 // cancelled, so that the setup never waits.
 void AnswerYes(HWND window, const char* text)
 {
-    char caption[64] = "";
-    GetWindowTextA(window, caption, sizeof caption);
-    if (lstrcmpA(caption, "Choose System Data Path") == 0) {
+    if (IsChoiceDialog(window)) {
         SetDlgItemTextA(window, 2002, g_typedPath);
         PostMessageA(window, WM_COMMAND, g_dialogAnswered ? IDCANCEL : IDOK, 0);
         g_dialogAnswered = true;
@@ -314,7 +320,7 @@ LRESULT CALLBACK AnswerBoxes(int code, WPARAM wParam, LPARAM lParam)
             for (char* p = text; *p; ++p)
                 if (*p == '\n' || *p == '\r' || *p == '\t')
                     *p = ' ';
-            std::fprintf(g_steps, "box\t%s\n", text);
+            std::fprintf(g_steps, "%s\t%s\n", IsChoiceDialog(window) ? "dialog" : "box", text);
             if (g_typedPath != NULL)
                 AnswerYes(window, text);
             else

@@ -256,8 +256,7 @@ bool PlantForeign(World& world, const std::string& path, const std::string& byte
 bool Prepare(World& world)
 {
     ClearDisk();
-    RemoveTree(kLogs);
-    for (const char* dir : {kRoot, kTemp, kLogs, "D:\\seq", "C:\\shared\\seq"})
+    for (const char* dir : {kRoot, kTemp, "D:\\seq", "C:\\shared\\seq"})
         MakeDirs(dir);
     bool ok = PlantForeign(world, "C:\\seq\\sentinel.txt", "sentinel\r\n") &&
               PlantForeign(world, "D:\\seq\\sentinel.txt", "sentinel on D\r\n") &&
@@ -508,6 +507,11 @@ void CheckChoice(const World& world, const SetupPlan& plan, const SetupRun& run,
     if (run.getSysDataPath != 1 || run.updateAppInfo != 1)
         faults.push_back("results: GetSysDataPath " + std::to_string(run.getSysDataPath) +
                          ", UpdateAppInfo " + std::to_string(run.updateAppInfo));
+    // The person is asked, and asked whether to create the directory;
+    // nothing else has anything to say.
+    for (const std::string& box : run.boxes)
+        if (!Contains(box, "Do you wish to") && !Contains(box, "Do you want the directory"))
+            faults.push_back("a box in a setup that nothing disturbed: " + box);
     const Installation& app = world.apps[plan.app];
     std::string dataDir, transient;
     if (!SettingsFault(app, &dataDir, &transient).empty())
@@ -716,19 +720,20 @@ std::string Replay(unsigned run)
            (g_setupsPerRun != 8 ? " --setups " + std::to_string(g_setupsPerRun) : "");
 }
 
-void PrintLogTail(const std::string& log)
+// The setup log of the step that broke, whole: the story of that setup.
+void PrintLog(const std::string& log)
 {
     std::string text = ReadBytes(log);
     if (text == kMissing)
         return;
-    size_t from = text.size();
-    for (int lines = 0; from > 0 && lines < 25; ++lines)
-        from = text.rfind('\n', from - 2) == std::string::npos ? 0 : text.rfind('\n', from - 2) + 1;
-    std::printf("    its log (%s), last lines:\n", log.c_str());
-    for (size_t start = from; start < text.size();) {
-        size_t end = text.find('\n', start);
-        std::printf("      %s\n", text.substr(start, end - start).c_str());
-        start = end == std::string::npos ? text.size() : end + 1;
+    std::printf("  its log (%s):\n", log.c_str());
+    for (std::string line : Split(text, '\n')) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        // Without the time stamp and the tag.
+        size_t tag = line.find(" INST32 ");
+        if (!line.empty())
+            std::printf("    %s\n", line.substr(tag == std::string::npos ? 0 : tag + 8).c_str());
     }
 }
 
@@ -737,6 +742,9 @@ std::string RunSequence(unsigned run)
 {
     World world;
     Generator random(run);
+    std::string logs = std::string(kLogs) + "\\run-" + std::to_string(run);
+    RemoveTree(logs);
+    MakeDirs(logs);
     if (!Prepare(world)) {
         std::printf("sequence %u: can't prepare %s\n", run, kRoot);
         return "can't prepare the disk";
@@ -758,7 +766,7 @@ std::string RunSequence(unsigned run)
         } else {
             SetupPlan plan = DrawSetup(world, random, afterKill ? &killed : NULL);
             ++world.setups;
-            lastLog = std::string(kLogs) + "\\setup-" + std::to_string(world.setups) + ".log";
+            lastLog = Join(logs, "setup-" + std::to_string(world.setups) + ".log");
             SetupRun result = RunSetup(world, plan, lastLog);
             action = plan.text + " -> ";
             if (plan.killBefore > 0 && !result.killed)
@@ -792,8 +800,10 @@ std::string RunSequence(unsigned run)
     if (faults.empty()) {
         std::printf("sequence %u: whole after %d steps (%d setups, %d edits)\n", run, step,
                     world.setups, world.edits);
-        if (!g_keep)
+        if (!g_keep) {
             ClearDisk();
+            RemoveTree(logs);
+        }
         return "";
     }
     std::printf("sequence %u: NOT WHOLE at step %d\n", run, step);
@@ -804,7 +814,7 @@ std::string RunSequence(unsigned run)
     for (const std::string& fault : faults)
         std::printf("    %s\n", fault.c_str());
     if (!lastLog.empty())
-        PrintLogTail(lastLog);
+        PrintLog(lastLog);
     std::printf("  replay: %s\n", Replay(run).c_str());
     std::fflush(stdout);
     return "step " + std::to_string(step) + ": " + faults[0];
