@@ -506,6 +506,13 @@ void CheckEnd(const Scenario& scenario, const SetupRun& rerun, Verdict& verdict)
         bool inPlace = Same(f.path, Join(dataDir, PersonFileNamed(f.name) != NULL
                                                       ? PersonFileNamed(f.name)->kept
                                                       : f.name));
+        // Kept aside by the library (another version that was in the way):
+        // never in use, reported, and kept since it can't tell whose it is.
+        if (Contains(f.path, "~INST32 kept files")) {
+            verdict.notes.push_back("kept aside: " + f.path + ", " + std::to_string(f.size) +
+                                    " bytes");
+            continue;
+        }
         if (f.owner == kNeither)
             verdict.faults.push_back(f.path + ": " + std::to_string(f.size) +
                                      " bytes, neither the person's nor the shipped file whole");
