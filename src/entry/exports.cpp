@@ -67,7 +67,7 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
     // The person went Back and chose another directory: what this setup
     // did in the first one is put back before anything else.
     const char* previous = NotedInstallation();
-    if (previous != NULL && !SameDirectory(previous, installDir)) {
+    if (previous[0] != '\0' && !SameDirectory(previous, installDir)) {
         RestoreParkedDataFiles(previous);
         UndoSqlDialectBackup(previous);
     }

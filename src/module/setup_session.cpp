@@ -99,5 +99,5 @@ void NoteInstallation(const char* installDir)
 const char* NotedInstallation()
 {
     SetupSession* session = Session();
-    return session == NULL || session->installDir[0] == '\0' ? NULL : session->installDir;
+    return session == NULL ? "" : session->installDir;
 }

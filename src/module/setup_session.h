@@ -22,6 +22,6 @@ const char* UnrecordedChoice();
 
 // The installation directory this setup's GetSysDataPath worked on last:
 // a setup that goes Back and chooses another directory puts back what it
-// did in the first one. Null when none.
+// did in the first one. "" when none.
 void NoteInstallation(const char* installDir);
 const char* NotedInstallation();

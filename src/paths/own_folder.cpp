@@ -119,8 +119,8 @@ bool KeepAside(const char* file, const char* dir)
 {
     char folder[kPathSize];
     char kept[kInFolderPathSize];
-    char* name = LastSeparator((char*)file);
-    if (name == NULL || !OwnFolder(dir, kKeptFolderName, true, folder))
+    const char* name = LastSeparator((char*)file);  // a full path: it has one
+    if (!OwnFolder(dir, kKeptFolderName, true, folder))
         return false;
     // The name itself, else the name with 1 to 9 appended: an earlier
     // file put aside is never replaced.

@@ -132,6 +132,6 @@ bool RetryAfterBusyFile(HWND owner, const char* file)
 {
     char text[kMessageSize];
     ConcatStrings(text, sizeof text, "Setup can't move ", file,
-                  ": a program is using it.  Close Tarnwick, then choose Retry.");
+                  ": it is in use.  Close Tarnwick, then choose Retry.");
     return Tell(owner, text, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY;
 }

@@ -440,11 +440,11 @@ static bool HoldSameBytes(HANDLE a, HANDLE b, bool copied)
         return false;
     if (SameIdentity(first, second))
         return first.nNumberOfLinks > 1;
-    if (copied && first.ftLastWriteTime.dwLowDateTime == second.ftLastWriteTime.dwLowDateTime &&
-        first.ftLastWriteTime.dwHighDateTime == second.ftLastWriteTime.dwHighDateTime)
+    if (copied && ((first.ftLastWriteTime.dwLowDateTime ^ second.ftLastWriteTime.dwLowDateTime) |
+                   (first.ftLastWriteTime.dwHighDateTime ^ second.ftLastWriteTime.dwHighDateTime)) ==
+                      0)
         return true;
-    if (first.nFileSizeLow != second.nFileSizeLow || first.nFileSizeHigh != second.nFileSizeHigh)
-        return false;
+    // Files of two lengths part at the first read that returns less.
     for (;;) {
         DWORD gotA;
         DWORD gotB;
@@ -472,18 +472,15 @@ int CompareFiles(const char* a, const char* b, bool copied)
     return equal;
 }
 
-// Deletes a proven duplicate. A read-only flag is cleared for that alone,
-// and a file someone holds for a moment (a virus scanner looking at a new
-// copy) is tried again before the deletion counts as failed.
+// Deletes a proven duplicate, its read-only flag cleared for that alone. A
+// file someone holds (a virus scanner looking at a new copy) stays: the
+// caller keeps its journal, and the next setup deletes it.
 static bool DeleteDuplicate(const char* path)
 {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        if (DeleteFileA(path))
-            return true;
-        SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-        Sleep(50);
-    }
-    return false;
+    if (DeleteFileA(path))
+        return true;
+    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+    return DeleteFileA(path) != FALSE;
 }
 
 DropResult DropDuplicate(const char* victim, const char* keeper, bool copiedThisRun)
@@ -491,13 +488,9 @@ DropResult DropDuplicate(const char* victim, const char* keeper, bool copiedThis
     if (!PathExists(victim))
         return kDropGone;
     int equal = CompareFiles(victim, keeper, copiedThisRun);
-    if (equal == 0) {
-        LogLine("%s kept: %s differs", victim, keeper);
-        return kDropKept;
-    }
-    if (equal < 0 || !DeleteDuplicate(victim)) {
-        LogError(GetLastError(), "%s kept", victim);
-        return kDropFailed;
-    }
-    return kDropGone;
+    if (equal > 0 && DeleteDuplicate(victim))
+        return kDropGone;
+    // Not a duplicate (no error), or one that can't be read or deleted.
+    LogError(equal == 0 ? 0 : GetLastError(), "%s kept", victim);
+    return equal == 0 ? kDropKept : kDropFailed;
 }

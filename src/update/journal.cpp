@@ -21,7 +21,7 @@ static const char kJournalName[] = "~j";
 const char kMadeMark = '+';
 // What is not settled: a line that names no data file, or a journal whose
 // directories TKW.INI does not name (left alone, for the log).
-static const char kIgnored[] = "journal: %s ignored";
+static const char kIgnored[] = "%s ignored";
 
 // The move in progress: its journal, open for writing (null or
 // INVALID_HANDLE_VALUE when none: every call on it then fails), and the
@@ -165,7 +165,7 @@ void SettleUnfinishedMove(const char* installDir)
 bool BeginMove(const char* installDir, const char* src, const char* dst)
 {
     char journal[MAX_PATH];
-    SettleUnfinishedMove(installDir);
+    // (A killed run's journal was settled at the start of this call.)
     if (!CopyString(s_installDir, kPathSize, installDir) || !JournalPath(installDir, true, journal))
         return false;
     s_journal = CreateFileA(journal, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS,

@@ -30,7 +30,7 @@ static const char kSqlDialectBackup[] = "sqldial.v62";
 // How the recorded and the chosen path compare, as logged.
 static const char kComparisons[][10] = {"different", "the same"};
 static const char kPutAsideText[] =
-    "Other versions of data files are kept in %s~INST32 kept files.";
+    "Other versions of data files: %s~INST32 kept files.";
 
 // Trims and then appends exactly one backslash; false when it does not fit.
 static bool NormaliseDirectory(char* dir)
@@ -60,7 +60,6 @@ static bool IsSettingsFile(const char* name)
 struct DataSetMove {
     const char* dst;
     int failed;     // files that could not be copied (reported)
-    int putAside;   // the destination's own files put aside for the person's
     bool persons;   // the sources are the person's data in use, not a fresh
                     // installation's shipped copies
     bool shipped;   // the destination holds the host's copies: they give way
@@ -78,7 +77,7 @@ static bool MakeWayFor(DataSetMove* move, const char* from, const char* to)
         return true;
     if (!KeepAside(to, move->dst))
         return false;
-    ++move->putAside;
+    g_stepFailed = true;  // reported once the move is over, and unattended in the result
     return true;
 }
 
@@ -99,9 +98,9 @@ static void CopyForMove(const char* src, const char* name, void* context)
         return;
     }
     if (MakeWayFor(move, from, to)) {
+        // A source gone, or the same file under another name, is noted too:
+        // the deletion rule settles it as nothing to do.
         TransferResult result = TransferFile(from, to, move->shipped);
-        if (result == kTransferSkipped || result == kTransferSameFile)
-            return;  // a source gone, or the same file: nothing to settle
         // A copy that can't be noted stays: no later move takes it for the
         // person's file.
         if (result != kTransferFailed && NoteMovingFile(name, result == kTransferDone))
@@ -153,7 +152,9 @@ static int MoveDataSet(char* src, char* dst, const char* installDir, const char*
     int result = 0;
     const char* dataDir = dst;
     if (!SameDirectory(src, dst)) {
-        DataSetMove move = {dst, 0, 0, settingsDir[0] != '\0', SameDirectory(dst, installDir)};
+        DataSetMove move = {dst, 0, settingsDir[0] != '\0', SameDirectory(dst, installDir)};
+        // The move is the update's first step: what it notes here is its own.
+        g_stepFailed = false;
         if (BeginMove(installDir, src, dst)) {
             ForEachDataFile(src, CopyForMove, &move);
         } else {
@@ -165,10 +166,9 @@ static int MoveDataSet(char* src, char* dst, const char* installDir, const char*
         EndMove(result != 0);
         if (!result)
             dataDir = src;  // the data stay: so does the SQL dialect table's place
-        if (move.putAside != 0) {
+        // Files were put aside.
+        if (g_stepFailed)
             ShowInstallMessage(MB_ICONEXCLAMATION, kPutAsideText, dst);
-            g_stepFailed = true;
-        }
     }
     TopUpSqlDialectTable(installDir, dataDir);
     EndTransfers();
@@ -188,6 +188,10 @@ static bool ParkingFolder(const char* installDir, bool create, char* out)
 }
 
 char g_parkFailure[kPathSize];
+// A parking that could not complete is being taken back: nothing the host
+// shipped is in the way, and a file there is the person's (kept, with the
+// parked one of that name).
+static bool s_takingBack;
 
 // A rename within the installation directory: instant, atomic, and needing
 // no room on the disk, so parking can neither fail half-way for want of
@@ -197,15 +201,14 @@ static void ParkDataFile(const char* installDir, const char* name, void* parking
 {
     char from[kPathSize];
     char to[kPathSize];
-    // A name already parked (left by a setup that stopped half-way and
-    // could not bring it back) is not parked again: both files stay.
     if (IsSettingsFile(name) || !JoinPaths(installDir, (const char*)parking, name, from, to))
         return;
-    if (MoveFileA(from, to)) {
+    // A file that stays would be in the copy's way: held open, or a name
+    // parked already that could not come back (both files stay).
+    if (MoveFileA(from, to))
         LogLine("parked %s", from);
-    } else if (IsRegularFile(from) && !PathExists(to)) {
+    else if (IsRegularFile(from))
         CopyString(g_parkFailure, kPathSize, from);  // the person is told
-    }
 }
 
 // Before the host's copy: the data files go into the parking folder, all
@@ -220,7 +223,9 @@ static int ParkDataFiles(const char* installDir)
     ForEachDataFile(installDir, ParkDataFile, parking);
     if (g_parkFailure[0] == '\0')
         return 1;
+    s_takingBack = true;
     RestoreParkedDataFiles(installDir);
+    s_takingBack = false;
     return kParkFailed;
 }
 
@@ -246,7 +251,7 @@ static void RestoreParkedFile(const char* parking, const char* name, void* insta
     if (lstrcmpiA(name, kSqlDialectTable) == 0 ||
         !JoinPaths(parking, (const char*)installDir, name, from, to) || !PathExists(from))
         return;
-    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING))
+    if (MoveFileExA(from, to, s_takingBack ? 0 : MOVEFILE_REPLACE_EXISTING))
         LogLine("brought back %s", to);
     else
         ShowCopyFailure(from);

@@ -2,9 +2,6 @@
 // file holds its bytes at that moment.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <thread>
-
 #include "support/test_support.h"
 #include "transfer/transfer.h"
 #include "transfer/transfer_support.h"
@@ -94,27 +91,22 @@ TEST_F(DropDuplicateTest, OneFileUnderTwoSpellingsIsNoDuplicateOfItself)
     EXPECT_EQ(ReadFileBytes(link), "person");
 }
 
-TEST_F(DropDuplicateTest, AFileHeldForAMomentGoesOneHeldOnStays)
+TEST_F(DropDuplicateTest, ADuplicateHeldByAnotherProgramStaysAndSaysSo)
 {
-    // A virus scanner looks at a new copy for a moment; another program
-    // keeps it open.
-    for (int heldMs : {200, 3000}) {
-        SCOPED_TRACE(heldMs);
-        WriteFileBytes(victim_, "copy");
-        WriteFileBytes(keeper_, "copy");
-        HANDLE held = CreateFileA(victim_.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
-                                  OPEN_EXISTING, 0, NULL);
-        ASSERT_NE(held, INVALID_HANDLE_VALUE);
-        std::thread release([&] {
-            Sleep(heldMs);
-            CloseHandle(held);
-        });
-        DropResult result = DropDuplicate(victim_.c_str(), keeper_.c_str());
-        release.join();
-        EXPECT_EQ(result, heldMs < 1000 ? kDropGone : kDropFailed);
-        EXPECT_EQ(Exists(victim_), heldMs >= 1000);
-        EXPECT_EQ(ReadFileBytes(keeper_), "copy");
-    }
+    // A virus scanner looks at a new copy: it can't be deleted now, and the
+    // caller learns it (it keeps its journal for the next setup), which
+    // then deletes it.
+    WriteFileBytes(victim_, "copy");
+    WriteFileBytes(keeper_, "copy");
+    HANDLE held = CreateFileA(victim_.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
+                              OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(DropDuplicate(victim_.c_str(), keeper_.c_str()), kDropFailed);
+    CloseHandle(held);
+    EXPECT_EQ(ReadFileBytes(victim_), "copy");
+    EXPECT_EQ(DropDuplicate(victim_.c_str(), keeper_.c_str()), kDropGone);
+    EXPECT_FALSE(Exists(victim_));
+    EXPECT_EQ(ReadFileBytes(keeper_), "copy");
 }
 
 }  // namespace

@@ -487,22 +487,27 @@ TEST_F(MigrationTest, AMoveCountsWhenTheDataReachedTheChosenPath)
     }
 }
 
-TEST_F(MigrationTest, ParkingKeepsBothFilesWhereTheParkingPlaceHasTheName)
+TEST_F(MigrationTest, ParkingWhereTheParkingPlaceHasTheNameKeepsBothAndStops)
 {
-    // A setup that stopped half-way left project.tkw parked; this one parks
-    // the rest and gives neither project.tkw up for the other.
+    // A setup that stopped half-way left project.tkw parked, and could not
+    // bring it back; the installation has a project.tkw of its own now. It
+    // can't be parked, and left where it is the host's copy would replace
+    // it: the parking is taken back, neither file given up for the other,
+    // and the selection says which file is in the way.
     RecordSystemDataPath(install_);
     ASSERT_EQ(WriteHandOff(install_.c_str()), 1);
     FillDataFiles(install_, "install");
     std::string parking = Parking(install_, true);
     WriteFileBytes(Join(parking, "project.tkw"), "left:project.tkw");
     WindowDriver driver;
-    EXPECT_EQ(Migrate(install_, kSelectionMode), 1);
-    EXPECT_TRUE(driver.boxes.empty());
-    EXPECT_EQ(ReadFileBytes(Join(install_, "project.tkw")), "install:project.tkw");
+    EXPECT_EQ(Migrate(install_, kSelectionMode), kParkFailed);
+    EXPECT_EQ(std::string(g_parkFailure), Join(install_, "project.tkw"));
+    EXPECT_TRUE(HoldsDataFilesOf(install_, "install"));
+    EXPECT_EQ(ListDir(parking), "project.tkw ~m");
     EXPECT_EQ(ReadFileBytes(Join(parking, "project.tkw")), "left:project.tkw");
-    EXPECT_EQ(ReadFileBytes(Join(parking, "tkmaster.dat")), "install:tkmaster.dat");
-    EXPECT_EQ(ListDir(install_), "project.tkw tkw.ini ~inst32 parked data\\");
+    // The parked file that can't come back over the person's is named.
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text, CopyFailedText(Join(parking, "project.tkw")));
 }
 
 TEST_F(MigrationTest, ParkedDataComeBackWhateverTheUpdateKnowsOfTheChoice)
