@@ -603,21 +603,24 @@ static TransferResult Transfer(const char* src, const char* dst, bool replace, D
     if (from == INVALID_HANDLE_VALUE)
         return failure;
     // A link needs no more of the source than the header that tells a
-    // compressed one; a copy goes on from what was read.
+    // compressed one; a copy goes on from what was read. The attributes by
+    // name: asked through the handle, the platform looks up the volume as
+    // well, which costs more than the rest of a small file's copy.
     bool linking = !replace && MayLink(src, dst);
-    BY_HANDLE_FILE_INFORMATION source;
+    DWORD attributes = GetFileAttributesA(src);
     DWORD have = 0;
-    bool copied = GetFileInformationByHandle(from, &source) &&
+    bool copied = attributes != INVALID_FILE_ATTRIBUTES &&
                   ReadFile(from, s_buffer, linking ? kSzddHeaderSize : kBufferSize, &have, NULL);
     *error = GetLastError();
+    DWORD sizeHigh = 0;
     if (copied && linking) {
-        TransferResult linked = Link(src, dst, source.dwFileAttributes, have, error);
+        TransferResult linked = Link(src, dst, attributes, have, error);
         if (linked != kTransferFailed) {
             CloseHandle(from);
             return linked;
         }
     } else if (copied && !replace &&
-               (source.nFileSizeHigh != 0 || source.nFileSizeLow >= kLookFirstSize) &&
+               (GetFileSize(from, &sizeHigh) >= kLookFirstSize || sizeHigh != 0) &&
                PathExists(dst)) {
         CloseHandle(from);
         *error = ERROR_ALREADY_EXISTS;
@@ -654,7 +657,7 @@ static TransferResult Transfer(const char* src, const char* dst, bool replace, D
         // come along, as with the platform's copy; set under the final name
         // only, since a read-only temporary could not be cleared away.
         // (A new file has the archive attribute alone: that needs no call.)
-        DWORD kept = source.dwFileAttributes & kKeptAttributes;
+        DWORD kept = attributes & kKeptAttributes;
         if (kept != FILE_ATTRIBUTE_ARCHIVE)
             SetFileAttributesA(dst, kept);
         return kTransferDone;

@@ -5,7 +5,7 @@
 // (--at STEP: the one kill point before STEP, and the disk left as the
 // rerun left it, C:\crash, to look at.)
 //
-// Three reinstallations, each by a real setup process (crash_setup.exe on
+// Four reinstallations, each by a real setup process (crash_setup.exe on
 // the built INST32.dll, see setup_host.cpp) over an installation whose
 // person has edited every data file, the SQL dialect table and the tables
 // the setup ships among them:
