@@ -18,6 +18,7 @@ static bool s_unattended = false;
 static char s_answer[kFormattedSize];
 static char s_logPath[kPathSize];
 bool g_copyFailed = false;
+void (*g_logSink)(const char* line);
 
 // `out` (`size` bytes) = the variable's value; "" when it is not set or does
 // not fit. Returns the value's length, however long. (Not inlined, here and
@@ -31,7 +32,7 @@ __attribute__((noinline)) static DWORD ReadVariable(const char* name, char* out,
 
 // The first line of each call (texts, not pointers: the DLL carries no
 // relocation for them).
-static const char kCallLines[][20] = {"GetSysDataPath %s", "UpdateAppInfo %s"};
+static const char kCallLines[][20] = {"GetSysDataPath %s", "UpdateAppInfo %s", "%s"};
 
 void BeginCall(ExportCall call, const char* installDir)
 {
@@ -56,7 +57,7 @@ const char* UnattendedAnswer()
 __attribute__((noinline)) static void Append(const char* format, va_list arguments,
                                              DWORD error)
 {
-    if (s_logPath[0] == '\0')
+    if (s_logPath[0] == '\0' && g_logSink == NULL)
         return;
     SYSTEMTIME now;
     GetLocalTime(&now);
@@ -73,6 +74,11 @@ __attribute__((noinline)) static void Append(const char* format, va_list argumen
         while ((BYTE)end[-1] <= ' ')
             --end;
     }
+    *end = '\0';
+    if (g_logSink != NULL)
+        g_logSink(s_line);
+    if (s_logPath[0] == '\0')
+        return;
     *end++ = '\r';
     *end++ = '\n';
     HANDLE file = CreateFileA(s_logPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
