@@ -399,10 +399,9 @@ static bool WriteLine(const char* text)
 // killed run left there would carry that write into the person's data.
 typedef BOOL(WINAPI* CreateHardLinkProc)(LPCSTR, LPCSTR, LPSECURITY_ATTRIBUTES);
 
-// The move's source directory, and its link function while links are worth
-// trying (looked up, not imported, so that the library loads where the
-// platform has none; null after a link the volume refused).
-static char s_moveSrc[kPathSize];
+// The move's link function while links are worth trying (looked up, not
+// imported, so that the library loads where the platform has none; null
+// after a link the volume refused).
 static CreateHardLinkProc s_link;
 
 // Links only within one volume as the file system names it: the settle
@@ -413,11 +412,11 @@ static void AllowLinks(const char* srcDir, const char* dstDir, const char* setti
     s_link = NULL;
     BY_HANDLE_FILE_INFORMATION from;
     BY_HANDLE_FILE_INFORMATION to;
+    BY_HANDLE_FILE_INFORMATION settings;
     if (!FileIdentity(srcDir, &from) || !FileIdentity(dstDir, &to) ||
         from.dwVolumeSerialNumber != to.dwVolumeSerialNumber ||
-        (settingsDir[0] != '\0' &&
-         (SameDirectory(srcDir, settingsDir) || SameDirectory(dstDir, settingsDir))) ||
-        !CopyString(s_moveSrc, sizeof s_moveSrc, srcDir))
+        (settingsDir[0] != '\0' && (!FileIdentity(settingsDir, &settings) ||
+                                    SameIdentity(from, settings) || SameIdentity(to, settings))))
         return;
     s_link = (CreateHardLinkProc)(void*)GetProcAddress(GetModuleHandleA("kernel32.dll"),
                                                        "CreateHardLinkA");
@@ -564,11 +563,11 @@ static bool IsIn(const char* path, const char* dir)
     return DirectoryOf(path, pathDir, sizeof pathDir) && lstrcmpiA(pathDir, dir) == 0;
 }
 
-// A new file from the move's source directory into its destination, while
-// the volume takes links.
-static bool MayLink(const char* src, const char* dst)
+// A new file into the destination of the move in progress (its data-set
+// copy, from the move's source), while the volume takes links.
+static bool MayLink(const char* dst)
 {
-    return s_link != NULL && s_journal != NULL && IsIn(src, s_moveSrc) && IsIn(dst, s_stagingDir);
+    return s_link != NULL && s_journal != NULL && IsIn(dst, s_stagingDir);
 }
 
 // Gives the open source `src`, whose header (`have` bytes) is in s_buffer,
@@ -606,7 +605,7 @@ static TransferResult Transfer(const char* src, const char* dst, bool replace, D
     // compressed one; a copy goes on from what was read. The attributes by
     // name: asked through the handle, the platform looks up the volume as
     // well, which costs more than the rest of a small file's copy.
-    bool linking = !replace && MayLink(src, dst);
+    bool linking = !replace && MayLink(dst);
     DWORD attributes = GetFileAttributesA(src);
     DWORD have = 0;
     bool copied = attributes != INVALID_FILE_ATTRIBUTES &&

@@ -10,6 +10,8 @@
 //   durable\src   CopyFileA of each file, flushed to disk, then DeleteFileA:
 //                 the platform's calls as safe as the library
 //   move\src      MoveFileA of each file (one volume only)
+//   data\src      the data-set move alone, MoveDataFiles (across volumes
+//                 only: the copy without the update's other steps)
 // One volume: Data2 and dst beside them on C:. Across volumes (cases whose
 // name starts with "x-"): Data2 and dst on <other drive>, a file system of
 // its own; without it those cases are left out.
@@ -161,9 +163,20 @@ void Header(const char* title, bool moves)
 {
     std::printf("\n%s\n%-34s %6s  %10s  %10s %7s", title, "case", "files", "library", "+Flush",
                 "ratio");
-    if (moves)
-        std::printf("  %10s %8s", "MoveFileA", "ratio");
-    std::printf("\n");
+    std::printf("  %10s %8s\n", moves ? "MoveFileA" : "data set", "ratio");
+}
+
+// The data-set move alone, as UpdateAppInfo's first step makes it.
+double TimeMoveDataFiles(const std::string& from, const std::string& to)
+{
+    MakeDirectories(to);
+    char src[kPathSize];
+    char dst[kPathSize];
+    lstrcpyA(src, from.c_str());
+    lstrcpyA(dst, to.c_str());
+    double start = Now();
+    MoveDataFiles(src, dst, src);
+    return Now() - start;
 }
 
 // One case: the library's whole update beside the durable copy and, on one
@@ -184,6 +197,9 @@ void Case(const std::string& root, const std::string& name, const char* label)
     if (!across) {
         double move = TimePlatform(dir + "\\move\\src", dir + "\\move\\dst", Rename);
         std::printf("  %8.4f s %7.2fx", move, library / move);
+    } else {
+        double data = TimeMoveDataFiles(dir + "\\data\\src", to + "\\data\\dst");
+        std::printf("  %8.3f s %7.2fx", data, data / durable);
     }
     std::printf("\n");
     std::fflush(stdout);
@@ -296,7 +312,9 @@ int main(int argc, char** argv)
     Case(root, "blp1000", "1,000 #blp files of 4 KB");
     Case(root, "blp10000", "10,000 #blp files of 4 KB");
     if (!g_otherDrive.empty()) {
-        Header(("across volumes, C: to " + g_otherDrive + " (another file system)").c_str(),
+        Header(("across volumes, C: to " + g_otherDrive +
+                " (another file system); the data-set move alone beside the durable copy too")
+                   .c_str(),
                false);
         Case(root, "x-plain", "one data file of 100 MB (10 quick)");
         Case(root, "x-blp1000", "1,000 #blp files of 4 KB");
