@@ -242,8 +242,9 @@ const Route kRoutes[] = {
 // library that imports one is reported ("unrouted"), since the crash test
 // could not stop before what it does.
 const char* const kUnrouted[] = {
-    "CopyFileExA",      "CopyFileW",          "CreateHardLinkW",          "CreateDirectoryExA", "CreateDirectoryW",
-    "CreateFileW",      "DeleteFileW",        "MoveFileExW",        "MoveFileW",
+    "CopyFileExA",      "CopyFileW",          "CreateDirectoryExA", "CreateDirectoryW",
+    "CreateFileW",      "CreateHardLinkW",    "DeleteFileW",        "MoveFileExW",
+    "MoveFileW",
     "MoveFileWithProgressA", "RemoveDirectoryW", "ReplaceFileA",    "ReplaceFileW",
     "SetEndOfFile",     "SetFileAttributesW", "WriteFileEx",        "WritePrivateProfileSectionA",
     "WritePrivateProfileStringW", "WriteProfileStringA", "_hwrite", "_lcreat", "_lwrite",
