@@ -64,13 +64,6 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
         RefuseSecondSetup(owner);
         return kAnotherSetupRunning;
     }
-    // The person went Back and chose another directory: what this setup
-    // did in the first one is put back before anything else.
-    const char* previous = NotedInstallation();
-    if (previous[0] != '\0' && !SameDirectory(previous, installDir)) {
-        RestoreParkedDataFiles(previous);
-        UndoSqlDialectBackup(previous);
-    }
     // A move a killed setup left half-way is settled first, whatever the
     // answer now.
     SettleUnfinishedMove(installDir);
@@ -102,7 +95,6 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
     }
     if (!unfinished)
         BackupSqlDialectTable(installDir);
-    NoteInstallation(installDir);
     // Nothing of the person's may stay in the copy's way: a file another
     // program holds is asked about until it is free or the person gives up.
     while (MigrateDataFiles(installDir, kSelectionMode) == kParkFailed) {

@@ -6,7 +6,6 @@ struct SetupSession {
     LONG owner;                 // process id of the setup between its calls, or 0
     LONG handOffFailed;         // its choice is not what the hand-off file holds
     char dataPath[kPathSize];   // where the update keeps the data instead
-    char installDir[kPathSize]; // where its GetSysDataPath worked last, or ""
 };
 
 static SetupSession* s_session;
@@ -46,7 +45,6 @@ bool BeginSetup()
         LONG owner = InterlockedCompareExchange(&session->owner, me, 0);
         if (owner == 0) {
             session->handOffFailed = 0;
-            session->installDir[0] = '\0';
             return true;
         }
         if (owner == me)
@@ -84,20 +82,4 @@ const char* UnrecordedChoice()
 {
     SetupSession* session = Session();
     return session != NULL && session->handOffFailed ? session->dataPath : NULL;
-}
-
-void NoteInstallation(const char* installDir)
-{
-    SetupSession* session = Session();
-    if (session == NULL)
-        return;
-    session->installDir[0] = '\0';
-    if (lstrlenA(installDir) < kPathSize)
-        lstrcpyA(session->installDir, installDir);
-}
-
-const char* NotedInstallation()
-{
-    SetupSession* session = Session();
-    return session == NULL ? "" : session->installDir;
 }

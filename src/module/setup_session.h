@@ -19,9 +19,3 @@ void SetUnrecordedChoice(const char* dataPath);
 // The path the update keeps instead, or null when the hand-off file holds
 // this setup's choice.
 const char* UnrecordedChoice();
-
-// The installation directory this setup's GetSysDataPath worked on last:
-// a setup that goes Back and chooses another directory puts back what it
-// did in the first one. "" when none.
-void NoteInstallation(const char* installDir);
-const char* NotedInstallation();

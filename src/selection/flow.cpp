@@ -74,9 +74,7 @@ void BackupSqlDialectTable(const char* installDir)
     char recorded[kPathSize];
     char table[kPathSize];
     char backup[kPathSize];
-    // No table, or one in use by another program: nothing is backed up, and
-    // nothing put aside for a rename that would fail.
-    if (!SqlDialectPaths(installDir, recorded, table, backup) || CompareFiles(table, backup) < 0)
+    if (!SqlDialectPaths(installDir, recorded, table, backup) || !IsRegularFile(table))
         return;
     // An earlier backup is replaced only by its own bytes; a different one
     // (an earlier version's table, edited) is put aside, never lost.
@@ -86,7 +84,7 @@ void BackupSqlDialectTable(const char* installDir)
     // even with nothing parked in it (stopped in between, a setup run again
     // finds no table to back up).
     if (MoveFileA(table, backup)) {
-        LogLine("%s backed up as %s", table, backup);
+        LogLine("%s backed up", table);
         OwnFolder(installDir, kParkingFolderName, true, parking);
     }
 }
@@ -132,6 +130,6 @@ bool RetryAfterBusyFile(HWND owner, const char* file)
 {
     char text[kMessageSize];
     ConcatStrings(text, sizeof text, "Setup can't move ", file,
-                  ": it is in use.  Close Tarnwick, then choose Retry.");
+                  ": in use.  Close Tarnwick, then choose Retry.");
     return Tell(owner, text, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY;
 }

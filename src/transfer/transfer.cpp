@@ -171,14 +171,11 @@ static bool Expand(HANDLE from, HANDLE to, DWORD have)
     return lz.total == expected;
 }
 
-// Copies or expands the whole of `from` into `to`, keeps the source's time
-// stamp as the platform's own copies do, and flushes: true only when every
-// byte reached the file.
-static bool CopyContents(HANDLE from, HANDLE to)
+// Copies or expands the whole of `from`, whose first `have` bytes are in
+// s_buffer, into `to`, keeps the source's time stamp as the platform's own
+// copies do, and flushes: true only when every byte reached the file.
+static bool CopyContents(HANDLE from, HANDLE to, DWORD have)
 {
-    DWORD have = 0;
-    if (!ReadFile(from, s_buffer, kBufferSize, &have, NULL))
-        return false;
     bool copied = IsCompressed(have) ? Expand(from, to, have) : CopyPlain(from, to, have);
     if (!copied)
         return false;
@@ -253,6 +250,31 @@ static bool OpenStaging(const char* dir)
     DeleteStagingFile(folder, kStagingFile);
     return CopyString(s_staging, sizeof s_staging, folder) &&
            CopyString(s_stagingDir, sizeof s_stagingDir, dir);
+}
+
+// Moves by a second name. Within a move on one volume a data file arrives as
+// a second name of its source (a hard link): nothing is copied, and the
+// bytes stay where they were. Until the move ends, a write through either
+// name changes both, so a link is made only where the move drops one of the
+// two names at its end: the source's when it completes, the new one when it
+// is taken back. Not into or out of the directory whose settings file
+// records the move, the installation directory: the host writes its copies
+// over the names there between a setup's two calls, and a second name a
+// killed run left there would carry that write into the person's data.
+typedef BOOL(WINAPI* CreateHardLinkProc)(LPCSTR, LPCSTR, LPSECURITY_ATTRIBUTES);
+
+// The move's link function while links are worth trying (looked up, not
+// imported, so that the library loads where the platform has none; null
+// after a link the volume refused).
+static CreateHardLinkProc s_link;
+
+// Another volume or a file system without links refuses the first link:
+// the rest of the move copies.
+void AllowLinks(bool allowed)
+{
+    s_link = allowed ? (CreateHardLinkProc)(void*)GetProcAddress(GetModuleHandleA("kernel32.dll"),
+                                                                 "CreateHardLinkA")
+                     : NULL;
 }
 
 // The rename's request: the new name in UTF-16, as the platform takes it.
@@ -347,6 +369,27 @@ static HANDLE OpenSource(const char* src, TransferResult* failure)
 const DWORD kKeptAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
+// Gives the open source `src`, whose header (`have` bytes) is in s_buffer,
+// the second name `dst`. kTransferFailed when it did not: the caller copies.
+// A compressed source arrives expanded; a read-only one is copied, as
+// neither of two names of a read-only file can go without the attribute
+// cleared on both, which a kill in between would leave so.
+static TransferResult Link(const char* src, const char* dst, DWORD attributes, DWORD have,
+                           DWORD* error)
+{
+    if (IsCompressed(have) || (attributes & FILE_ATTRIBUTE_READONLY))
+        return kTransferFailed;
+    if (s_link(dst, src, NULL))
+        return kTransferLinked;
+    *error = GetLastError();
+    if (*error == ERROR_ALREADY_EXISTS || *error == ERROR_FILE_EXISTS)
+        return ExistingDestination(src, dst);
+    // Another volume, a file system without links: the rest of the move
+    // copies, without trying each file again.
+    s_link = NULL;
+    return kTransferFailed;
+}
+
 // TransferFile without its log line; `error` receives the error of the call
 // that made it fail.
 static TransferResult Transfer(const char* src, const char* dst, bool replace, DWORD* error)
@@ -356,10 +399,33 @@ static TransferResult Transfer(const char* src, const char* dst, bool replace, D
     *error = GetLastError();
     if (from == INVALID_HANDLE_VALUE)
         return failure;
-    if (!replace && GetFileSize(from, NULL) >= kLookFirstSize && PathExists(dst)) {
+    // A link needs no more of the source than the header that tells a
+    // compressed one; a copy goes on from what was read. The attributes by
+    // name: asked through the handle, the platform looks up the volume as
+    // well, which costs more than the rest of a small file's copy.
+    bool linking = !replace && s_link != NULL;
+    DWORD attributes = GetFileAttributesA(src);
+    DWORD have = 0;
+    bool copied = attributes != INVALID_FILE_ATTRIBUTES &&
+                  ReadFile(from, s_buffer, linking ? kSzddHeaderSize : kBufferSize, &have, NULL);
+    *error = GetLastError();
+    DWORD sizeHigh = 0;
+    if (copied && linking) {
+        TransferResult linked = Link(src, dst, attributes, have, error);
+        if (linked != kTransferFailed) {
+            CloseHandle(from);
+            return linked;
+        }
+    } else if (copied && !replace &&
+               (GetFileSize(from, &sizeHigh) >= kLookFirstSize || sizeHigh != 0) &&
+               PathExists(dst)) {
         CloseHandle(from);
         *error = ERROR_ALREADY_EXISTS;
         return ExistingDestination(src, dst);
+    }
+    if (!copied) {
+        CloseHandle(from);
+        return kTransferFailed;
     }
     char temporary[kStagingPathSize];
     HANDLE to = CreateTemporary(dst, temporary);
@@ -368,8 +434,7 @@ static TransferResult Transfer(const char* src, const char* dst, bool replace, D
         CloseHandle(from);
         return kTransferFailed;
     }
-    BY_HANDLE_FILE_INFORMATION source;
-    bool copied = GetFileInformationByHandle(from, &source) && CopyContents(from, to);
+    copied = CopyContents(from, to, have);
     *error = GetLastError();
     CloseHandle(from);
     SetInformationProc rename = HandleRename();
@@ -389,7 +454,7 @@ static TransferResult Transfer(const char* src, const char* dst, bool replace, D
         // come along, as with the platform's copy; set under the final name
         // only, since a read-only temporary could not be cleared away.
         // (A new file has the archive attribute alone: that needs no call.)
-        DWORD kept = source.dwFileAttributes & kKeptAttributes;
+        DWORD kept = attributes & kKeptAttributes;
         if (kept != FILE_ATTRIBUTE_ARCHIVE)
             SetFileAttributesA(dst, kept);
         return kTransferDone;
@@ -403,7 +468,7 @@ static TransferResult Transfer(const char* src, const char* dst, bool replace, D
 // Each outcome as logged (a table of texts, not of pointers to them: the
 // DLL then carries no relocation for it).
 static const char kOutcomes[][10] = {
-    "FAILED", "copied", "one there", "no source", "same file",
+    "FAILED", "copied", "one there", "no source", "same file", "linked",
 };
 
 TransferResult TransferFile(const char* src, const char* dst, bool replace)
@@ -490,7 +555,7 @@ DropResult DropDuplicate(const char* victim, const char* keeper, bool copiedThis
     int equal = CompareFiles(victim, keeper, copiedThisRun);
     if (equal > 0 && DeleteDuplicate(victim))
         return kDropGone;
-    // Not a duplicate (no error), or one that can't be read or deleted.
-    LogError(equal == 0 ? 0 : GetLastError(), "%s kept", victim);
+    // Not a duplicate, or one that can't be read or deleted.
+    LogLine("%s kept", victim);
     return equal == 0 ? kDropKept : kDropFailed;
 }

@@ -19,11 +19,15 @@ enum TransferResult {
     kTransferSkipped,  // nothing to copy: the source does not exist (any more)
     kTransferSameFile, // a new file only: the destination is the source
                        // itself under another name
+    kTransferLinked,   // a new file only, within a move on one volume: the
+                       // destination is a second name of the source
 };
 
 // Copies `src` to `dst` (full paths of at most 255 characters). With
 // `replace` an existing `dst` is replaced in one step; without it, an
-// existing `dst` is left alone (kTransferPresent).
+// existing `dst` is left alone (kTransferPresent). A new file of a move
+// AllowLinks allowed arrives as a second name of the source where the volume
+// allows (kTransferLinked).
 TransferResult TransferFile(const char* src, const char* dst, bool replace);
 
 // Removes the temporary folder that the transfers since the last call have
@@ -47,6 +51,10 @@ DropResult DropDuplicate(const char* victim, const char* keeper, bool copiedThis
 // name besides), 0 when they differ or `b` can't be read, -1 when `a`
 // can't be read (another program holds it). `copied` as for DropDuplicate.
 int CompareFiles(const char* a, const char* b, bool copied = false);
+// While allowed, new files arrive as second names of their sources
+// (kTransferLinked) where one volume holds both: for a move's data files.
+void AllowLinks(bool allowed);
+
 
 // Removes what a killed run's transfer left in `dir` (its "~i32" folder).
 void RemoveTransferLeftovers(const char* dir);

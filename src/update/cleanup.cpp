@@ -24,10 +24,7 @@ static bool IsSeparateCopy(const char* surplus, const char* kept)
 
 // Deletes dir + name, but only while the System Data Path (the path buffer)
 // holds a copy of its own: a data file whose copy there failed is the
-// installation's only one and must stay where it is. What is deleted here
-// is the host's copy, not the person's: GetSysDataPath put aside the data
-// files an installation whose data live elsewhere still held in its own
-// directory, and a fresh installation's are all the host's.
+// installation's only one and must stay where it is.
 static void RemoveSurplusFile(const char* dir, const char* name)
 {
     char surplus[kPathSize];

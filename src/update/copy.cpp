@@ -46,19 +46,16 @@ void ShowCopyFailure(const char* src)
 bool NameFileCopy(const char* srcDir, const char* dstDir, const char* name, char* from,
                   char* to)
 {
-    // Looked for under the platform's whole path length: a file whose path
-    // is too long for the library's buffers is a copy that failed, not a
-    // file that is not there.
-    char source[MAX_PATH + kShortNameSize];
-    bool found = JoinPath(source, sizeof source, srcDir, name) && PathExists(source);
-    if (!found) {
+    if (!JoinPath(from, kSourcePathSize, srcDir, name) || !PathExists(from)) {
         from[0] = '\0';  // nothing to copy, as opposed to a copy that failed
         return false;
     }
-    if (CopyString(from, kPathSize, source) && JoinPath(to, kPathSize, dstDir, name))
+    // A source whose full path is longer than the library's buffers, or a
+    // destination that can't be named: a copy that failed, never a file
+    // that is not there.
+    if (lstrlenA(from) < kPathSize && JoinPath(to, kPathSize, dstDir, name))
         return true;
-    from[0] = '\\';
-    ShowCopyFailure(source);  // the source or the destination can't be named
+    ShowCopyFailure(from);
     return false;
 }
 

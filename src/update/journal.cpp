@@ -17,8 +17,6 @@
 
 static const char kMoveFolderName[] = "~INST32 move";
 static const char kJournalName[] = "~j";
-// Before the name of a copy the move made (not the destination's own).
-const char kMadeMark = '+';
 // What is not settled: a line that names no data file, or a journal whose
 // directories TKW.INI does not name (left alone, for the log).
 static const char kIgnored[] = "%s ignored";
@@ -49,9 +47,11 @@ static bool JournalPath(const char* installDir, bool create, char* out)
            JoinPath(out, MAX_PATH, folder, kJournalName);
 }
 
-// Writes `prefix` (none, or kMadeMark) with `text` and its line end in one
-// write: one call for each file.
-static bool WriteLine(const char* text, char prefix = '\0')
+// Not flushed name by name: that would double the cost of a move of many
+// small files. A line lost to a power cut leaves at worst a copy in the
+// destination, which no later move takes for the person's file (a
+// differing one is put aside). One write for each line.
+bool NoteMovingFile(const char* text, char prefix)
 {
     char line[kPathSize + 2];
     line[0] = prefix;
@@ -84,12 +84,6 @@ static char* NextLine(char** cursor)
     return NULL;
 }
 
-// How a journal is settled: as the move that wrote it decided, or, for
-// one a killed run left, by what TKW.INI records: a move it records is
-// completed, one whose source it still names is taken back; any other is
-// left alone.
-enum Settlement { kTakeBack, kComplete, kAsRecorded };
-
 static bool Forward(const char* installDir, const char* src, const char* dst,
                     Settlement settlement, bool* forward)
 {
@@ -105,7 +99,7 @@ static bool Forward(const char* installDir, const char* src, const char* dst,
 // Settles every file the journal of `installDir`'s move lists, then
 // deletes it, unless a duplicate could not be deleted: the next setup tries
 // again.
-static void SettleJournal(const char* installDir, Settlement settlement)
+void SettleUnfinishedMove(const char* installDir, Settlement settlement)
 {
     char journal[MAX_PATH];
     if (!JournalPath(installDir, false, journal))
@@ -130,6 +124,14 @@ static void SettleJournal(const char* installDir, Settlement settlement)
             LogLine(kIgnored, dst);
             return;
         }
+        // Completed, a source goes while the destination holds its bytes;
+        // taken back, a copy in the destination goes while its source holds
+        // them.
+        if (!forward) {
+            char* keeper = src;
+            src = dst;
+            dst = keeper;
+        }
         for (char* name; (name = NextLine(&cursor)) != NULL;) {
             // This run's own copies are known by their time stamps; any
             // other file (a killed run's, the destination's own) is
@@ -141,12 +143,7 @@ static void SettleJournal(const char* installDir, Settlement settlement)
                 LogLine(kIgnored, name);
                 continue;
             }
-            made = made && settlement != kAsRecorded;
-            // Completed, the source goes while the destination holds its
-            // bytes; taken back, the destination's copy goes while the
-            // source holds them.
-            if ((forward ? DropDuplicate(from, to, made) : DropDuplicate(to, from, made)) ==
-                kDropFailed)
+            if (DropDuplicate(from, to, made && settlement != kAsRecorded) == kDropFailed)
                 settled = false;
         }
     }
@@ -157,11 +154,6 @@ static void SettleJournal(const char* installDir, Settlement settlement)
     RemoveOwnFolder(journal);
 }
 
-void SettleUnfinishedMove(const char* installDir)
-{
-    SettleJournal(installDir, kAsRecorded);
-}
-
 bool BeginMove(const char* installDir, const char* src, const char* dst)
 {
     char journal[MAX_PATH];
@@ -170,16 +162,7 @@ bool BeginMove(const char* installDir, const char* src, const char* dst)
         return false;
     s_journal = CreateFileA(journal, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, NULL);
-    return WriteLine(src) && WriteLine(dst);
-}
-
-bool NoteMovingFile(const char* name, bool made)
-{
-    // Not flushed name by name: that would double the cost of a move of
-    // many small files. A line lost to a power cut leaves at worst a copy in
-    // the destination, which no later move takes for the person's file (a
-    // differing one is put aside).
-    return WriteLine(name, made ? kMadeMark : '\0');
+    return NoteMovingFile(src) && NoteMovingFile(dst);
 }
 
 bool SealMove()
@@ -191,5 +174,5 @@ void EndMove(bool completed)
 {
     CloseHandle(s_journal);  // none: INVALID_HANDLE_VALUE or null, which fail alike
     s_journal = NULL;
-    SettleJournal(s_installDir, completed ? kComplete : kTakeBack);
+    SettleUnfinishedMove(s_installDir, completed ? kComplete : kTakeBack);
 }

@@ -29,8 +29,6 @@ static const char kSqlDialectTable[] = "sqldial.tbl";
 static const char kSqlDialectBackup[] = "sqldial.v62";
 // How the recorded and the chosen path compare, as logged.
 static const char kComparisons[][10] = {"different", "the same"};
-static const char kPutAsideText[] =
-    "Other versions of data files: %s~INST32 kept files.";
 
 // Trims and then appends exactly one backslash; false when it does not fit.
 static bool NormaliseDirectory(char* dir)
@@ -88,7 +86,7 @@ static bool MakeWayFor(DataSetMove* move, const char* from, const char* to)
 static void CopyForMove(const char* src, const char* name, void* context)
 {
     DataSetMove* move = (DataSetMove*)context;
-    char from[kPathSize];
+    char from[kSourcePathSize];
     char to[kPathSize];
     if (IsSettingsFile(name))
         return;
@@ -103,7 +101,11 @@ static void CopyForMove(const char* src, const char* name, void* context)
         TransferResult result = TransferFile(from, to, move->shipped);
         // A copy that can't be noted stays: no later move takes it for the
         // person's file.
-        if (result != kTransferFailed && NoteMovingFile(name, result == kTransferDone))
+        // A second name counts as a copy this run made: the deletion rule
+        // tells it by its identity.
+        if (result != kTransferFailed &&
+            NoteMovingFile(name, result == kTransferDone || result == kTransferLinked ? kMadeMark
+                                                                                     : '\0'))
             return;
     }
     ShowCopyFailure(from);
@@ -114,7 +116,7 @@ static void CopyForMove(const char* src, const char* name, void* context)
 // the one in the installation directory stays.
 static void TopUpSqlDialectTable(const char* installDir, const char* dst)
 {
-    char from[kPathSize];
+    char from[kSourcePathSize];
     char to[kPathSize];
     if (NameFileCopy(installDir, dst, kSqlDialectTable, from, to))
         CopyDataFile(from, to);
@@ -140,9 +142,10 @@ static int MoveDataSet(char* src, char* dst, const char* installDir, const char*
     // A directory with no room for its backslash can't hold the files.
     if (!EnsureTrailingSeparator(src) || !EnsureTrailingSeparator(dst))
         return 0;
-    // A killed run's temporary file in `src` goes now (the copies into
-    // `dst` clear that directory's).
+    // A killed run's temporary files go now (a move by second names makes
+    // none to clear the destination's).
     RemoveTransferLeftovers(src);
+    RemoveTransferLeftovers(dst);
     // Message 213 names a directory that can't be reached: none of its
     // files can be copied, and the data stay where TKW.INI names.
     if (!IsExistingDirectory(src)) {
@@ -153,10 +156,13 @@ static int MoveDataSet(char* src, char* dst, const char* installDir, const char*
     const char* dataDir = dst;
     if (!SameDirectory(src, dst)) {
         DataSetMove move = {dst, 0, settingsDir[0] != '\0', SameDirectory(dst, installDir)};
-        // The move is the update's first step: what it notes here is its own.
-        g_stepFailed = false;
         if (BeginMove(installDir, src, dst)) {
+            // Never into or out of an existing installation's own directory:
+            // the host writes its copies over the names there, and a second
+            // name a killed run left would carry that write into the data.
+            AllowLinks(!move.persons || !(move.shipped || SameDirectory(src, installDir)));
             ForEachDataFile(src, CopyForMove, &move);
+            AllowLinks(false);
         } else {
             ShowCopyFailure(src);  // no journal, no move: the data stay
             ++move.failed;
@@ -166,9 +172,6 @@ static int MoveDataSet(char* src, char* dst, const char* installDir, const char*
         EndMove(result != 0);
         if (!result)
             dataDir = src;  // the data stay: so does the SQL dialect table's place
-        // Files were put aside.
-        if (g_stepFailed)
-            ShowInstallMessage(MB_ICONEXCLAMATION, kPutAsideText, dst);
     }
     TopUpSqlDialectTable(installDir, dataDir);
     EndTransfers();
@@ -227,18 +230,6 @@ static int ParkDataFiles(const char* installDir)
     RestoreParkedDataFiles(installDir);
     s_takingBack = false;
     return kParkFailed;
-}
-
-// An installation whose data live elsewhere may still hold data files of
-// its own in its directory (a clean-up that could not finish, an older
-// copy). Before the host's copy they are put aside, so that after it every
-// data file there is one the host shipped.
-static void PutAsideLeftover(const char* installDir, const char* name, void*)
-{
-    char leftover[kPathSize];
-    if (!IsSettingsFile(name) && JoinPath(leftover, kPathSize, installDir, name) &&
-        IsRegularFile(leftover))
-        KeepAside(leftover, installDir);
 }
 
 // A parked file comes back, over a file of that name the setup has just
@@ -330,11 +321,7 @@ int MigrateDataFiles(char* installDir, int mode)
         // moved elsewhere: the person may still go Back and choose again,
         // and a move that can't complete must not leave them anywhere but
         // where the settings say.
-        if (keepsItsOwnData)
-            return ParkDataFiles(installDir);
-        if (existing)
-            ForEachDataFile(installDir, PutAsideLeftover, NULL);
-        return 0;
+        return keepsItsOwnData ? ParkDataFiles(installDir) : 0;
     }
     if (keepsItsOwnData && SameDirectory(chosen, installDir))
         return 1;  // brought back above
@@ -366,7 +353,7 @@ int MoveTemplateFiles(const char* installDir)
     if (SameDirectory(src, dst) || !IsExistingDirectory(dst))
         return 0;
     for (int i = 0; i < kTemplateFileCount; ++i) {
-        char from[kPathSize];
+        char from[kSourcePathSize];
         char to[kPathSize];
         // A template always replaces the one in the System Data Path, but
         // never itself reached through another name.

@@ -48,7 +48,7 @@ int InstallUmlToolScripts(const char* installDir)
     CharLowerA(scriptDir);
     CharLowerA(sourceDir);
     for (int i = 0; i < kUmlScriptCount; ++i) {
-        char from[kPathSize];
+        char from[kSourcePathSize];
         char to[kPathSize];
         // The script stays in the installation directory.
         if (NameFileCopy(sourceDir, scriptDir, kUmlScripts[i], from, to))

@@ -36,10 +36,12 @@ TransferResult CopyDataFile(const char* src, const char* dst);
 int ShowInstallMessage(UINT boxType, const char* message, ...);
 // Message 213 with the stop icon, naming the source that could not be copied.
 void ShowCopyFailure(const char* src);
-// Names one file's copy: from = srcDir\name, to = dstDir\name (kPathSize
-// buffers). False when there is nothing to copy (no such source; `from` is
-// then empty) or when the destination can't be named, which is reported as a
+// Names one file's copy: from = srcDir\name (kSourcePathSize bytes), to =
+// dstDir\name (kPathSize). False when there is nothing to copy (no such
+// source; `from` is then empty), or when the source's path is longer than
+// kPathSize allows or the destination can't be named, which is reported as a
 // failed copy.
+const int kSourcePathSize = MAX_PATH;
 bool NameFileCopy(const char* srcDir, const char* dstDir, const char* name, char* from,
                   char* to);
 
@@ -64,14 +66,22 @@ bool IsDataSetName(const char* name);
 // copies: both through DropDuplicate. False when the journal can't be
 // begun or written (the caller then takes the move back).
 bool BeginMove(const char* installDir, const char* src, const char* dst);
-bool NoteMovingFile(const char* name, bool made);
+// Before the name of a copy (or a second name) the move made, not the
+// destination's own file.
+const char kMadeMark = '+';
+bool NoteMovingFile(const char* name, char mark = '\0');
 // The journal on the disk, before the commit in TKW.INI depends on it.
 bool SealMove();
 void EndMove(bool completed);
-// Settles a move that a killed run of this installation left: completed
-// when TKW.INI names its destination, taken back when it names its source,
-// otherwise left alone (logged).
-void SettleUnfinishedMove(const char* installDir);
+// How a move's journal is settled: as the move that wrote it decided, or,
+// for one a killed run left, by what TKW.INI records.
+enum Settlement { kTakeBack, kComplete, kAsRecorded };
+// Settles the move of this installation whose journal is there, then
+// deletes the journal (kept when a duplicate could not be deleted, for the
+// next setup). A killed run's (kAsRecorded) is completed when TKW.INI names
+// its destination, taken back when it names its source, otherwise left
+// alone (logged).
+void SettleUnfinishedMove(const char* installDir, Settlement settlement = kAsRecorded);
 
 // GetSysDataPath's result when the data could not be put out of the
 // copy's way: nothing of the person's is in it, and the host must not copy.

@@ -134,7 +134,7 @@ TEST_F(JournalTest, ACopyHeldOnDuringTheTakeBackIsSettledByTheNextSetup)
     WriteFileBytes(Join(src_, "saverprt.win"), "person");
     ASSERT_TRUE(BeginMove(install_.c_str(), (src_ + "\\").c_str(), (dst_ + "\\").c_str()));
     for (const char* name : {"reports.tbl", "saverprt.win"}) {
-        ASSERT_TRUE(NoteMovingFile(name, true));
+        ASSERT_TRUE(NoteMovingFile(name, kMadeMark));
         WriteFileBytes(Join(dst_, name), "person");
     }
     {

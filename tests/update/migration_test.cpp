@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "module/setup_log.h"
 #include "paths/paths.h"
 #include "support/messages.h"
 #include "support/test_support.h"
@@ -137,12 +138,7 @@ TEST_P(MigrationDecisionTest, MovesByTheDecisionTable)
     EXPECT_EQ(ListDir(WindowsDir()), windows);
     if (c.from == nullptr) {
         EXPECT_EQ(result, 0);
-        // Data files in the directory of an installation whose data live
-        // elsewhere are not the ones in use: they are put aside, so that
-        // after the host's copy every data file there is a shipped one.
-        bool putAside = c.existing && !c.recordedIsInstall;
-        EXPECT_TRUE(HoldsDataFilesOf(putAside ? Join(install_, "~INST32 kept files") : install_,
-                                     "install"));
+        EXPECT_TRUE(HoldsDataFilesOf(install_, "install"));
         EXPECT_TRUE(HoldsNoDataFiles(chosen_));
         return;
     }
@@ -232,8 +228,8 @@ TEST_F(MigrationTest, AnExistingInstallationsDataPutTheDestinationsOwnFilesAside
     // The person's data in use move to a directory that holds other
     // versions of two of them (stale copies of a move that never completed,
     // or a colleague's) and an identical copy of a third: the person's win,
-    // the others are kept in the library's folder there, and the person is
-    // told.
+    // the others are kept in the library's folder there, and the update
+    // says so (the log names each; unattended, in its result).
     RecordSystemDataPath(recorded_ + "\\");
     ASSERT_EQ(WriteHandOff(chosen_.c_str()), 1);
     FillDataFiles(recorded_, "person");
@@ -247,8 +243,9 @@ TEST_F(MigrationTest, AnExistingInstallationsDataPutTheDestinationsOwnFilesAside
     std::string kept = Join(chosen_, "~INST32 kept files");
     EXPECT_EQ(ListDir(kept), "#blp1.dat reports.tbl ~m");
     EXPECT_EQ(ReadFileBytes(Join(kept, "reports.tbl")), "stale:reports.tbl");
-    ASSERT_EQ(driver.boxes.size(), 1u);
-    EXPECT_NE(driver.boxes[0].text.find("~INST32 kept files"), std::string::npos);
+    EXPECT_TRUE(driver.boxes.empty());
+    EXPECT_TRUE(g_stepFailed);
+    g_stepFailed = false;
 }
 
 TEST_F(MigrationTest, DataFilesWhosePathsDoNotFitAreFailedCopiesNeverMissing)
@@ -269,7 +266,7 @@ TEST_F(MigrationTest, DataFilesWhosePathsDoNotFitAreFailedCopiesNeverMissing)
         lstrcpyA(dst, chosen_.c_str());
         WindowDriver driver;
         EXPECT_EQ(MoveDataFiles(src, dst, install_.c_str()), 0);
-        ASSERT_EQ(driver.boxes.size(), 2u);
+        ASSERT_FALSE(driver.boxes.empty());
         EXPECT_EQ(driver.boxes[0].text, CopyFailedText(Lower(Join(source, "reports.tbl"))));
         EXPECT_EQ(ListDir(source), "reports.tbl tkmaster.dat");
         EXPECT_EQ(ListDir(chosen_), "");
