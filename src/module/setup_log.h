@@ -23,6 +23,10 @@ const char* UnattendedAnswer();
 // A copy that the person would have been told of with message 213 failed
 // during this call.
 extern bool g_copyFailed;
+// A step of this call could not do its part (settings file not written,
+// network layer not installed, no project registered, a script not copied):
+// an unattended host is told so, as no one saw it happen.
+extern bool g_stepFailed;
 
 // Appends one line to the log: a time stamp, the tag "INST32", then the text
 // `format` gives (as wvsprintfA formats it). Nothing when no log is named.
