@@ -26,7 +26,8 @@
 //
 // Checked after the kill: TKW.INI is whole (as it was, or the new one) and
 // every file of the person's is whole somewhere. After the rerun the point
-// ends whole when TKW.INI is whole and names the chosen directory (its
+// ends whole when both calls answered as an undisturbed setup's do, TKW.INI
+// is whole and names the chosen directory (its
 // System Data Path, or the installation directory when it has none), every
 // file of the person's is there byte for byte (the edited sqldial.tbl as
 // sqldial.v62, beside the shipped sqldial.tbl in use), and no file anywhere
@@ -640,7 +641,11 @@ void CheckAfterKill(const Scenario& scenario, Verdict& verdict)
 // After the rerun: see the head of this file.
 void CheckEnd(const Scenario& scenario, const SetupRun& rerun, Verdict& verdict)
 {
-    if (rerun.getSysDataPath != 1 || rerun.updateAppInfo != 1)
+    // The crash product ships neither a network layer nor a repository
+    // library: given its answer beforehand, the update says that those steps
+    // could not do their part (4); with windows the boxes would speak (1).
+    int updated = lstrcmpiA(scenario.answer, "no") == 0 ? 1 : 4;
+    if (rerun.getSysDataPath != 1 || rerun.updateAppInfo != updated)
         verdict.faults.push_back("the rerun's results: GetSysDataPath " +
                                  std::to_string(rerun.getSysDataPath) + ", UpdateAppInfo " +
                                  std::to_string(rerun.updateAppInfo));
