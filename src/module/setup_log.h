@@ -5,8 +5,9 @@
 // what a step does: a line that can't be written is simply lost.
 #include "module/module_state.h"
 
-// The two entry exports, as BeginCall names them in the log.
-enum ExportCall { kGetSysDataPathCall, kUpdateAppInfoCall };
+// The two entry exports, as BeginCall names them in the log, and a call of
+// another host's (a Windows Installer custom action), which names itself.
+enum ExportCall { kGetSysDataPathCall, kUpdateAppInfoCall, kOtherHostCall };
 
 // The start of each export call: reads INST32_SYSTEM_DATA_PATH (the answer
 // to the System Data Path question, given beforehand: a full path or the keep
@@ -27,6 +28,11 @@ extern bool g_copyFailed;
 // network layer not installed, no project registered, a script not copied):
 // an unattended host is told so, as no one saw it happen.
 extern bool g_stepFailed;
+
+// A second place each finished line goes (the line without its line end),
+// set by a host that keeps a log of its own; null for none. It is called
+// whether or not a log file is named.
+extern void (*g_logSink)(const char* line);
 
 // Appends one line to the log: a time stamp, the tag "INST32", then the text
 // `format` gives (as wvsprintfA formats it). Nothing when no log is named.
