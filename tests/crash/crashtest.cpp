@@ -468,10 +468,7 @@ void CheckAfterKill(const Scenario& scenario, Verdict& verdict)
 // After the rerun: see the head of this file.
 void CheckEnd(const Scenario& scenario, const SetupRun& rerun, Verdict& verdict)
 {
-    // The crash product ships neither a network layer nor a repository
-    // library: given its answer beforehand, the update says that those steps
-    // could not do their part (4); with windows the boxes would speak (1).
-    int updated = lstrcmpiA(scenario.answer, "no") == 0 ? 1 : 4;
+    int updated = UndisturbedUpdateResult(lstrcmpiA(scenario.answer, "no") != 0);
     if (rerun.getSysDataPath != 1 || rerun.updateAppInfo != updated)
         verdict.faults.push_back("the rerun's results: GetSysDataPath " +
                                  std::to_string(rerun.getSysDataPath) + ", UpdateAppInfo " +
