@@ -401,7 +401,7 @@ const FailedStepRow kFailedSteps[] = {
      "registered: 0"},
     {"NetworkLayerVariantMissing", false,
      [](const Workstation& w) { DeleteFileA(Join(w.install, "kwbasi32.dll").c_str()); },
-     "network layer not installed: error 2: "},
+     "network layer: kwbasi32.dll not installed: error 2: "},
     {"UmlScriptCanNotBeCopied", false,
      [](const Workstation& w) { MakeDirs(Join(UmlScriptDir(w.tool), "OLTObject.pm")); },
      "could not be copied"},
