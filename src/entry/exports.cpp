@@ -98,11 +98,8 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
     // Nothing of the person's may stay in the copy's way: a file another
     // program holds is asked about until it is free or the person gives up.
     while (MigrateDataFiles(installDir, kSelectionMode) == kParkFailed) {
-        if (!RetryAfterBusyFile(owner, g_parkFailure)) {
-            UndoSqlDialectBackup(installDir);
-            DeleteHandOff();
+        if (!RetryAfterBusyFile(owner, g_parkFailure))
             return kStepFailed;
-        }
     }
     // The dialog always ends with 0; -1 means it could not be created.
     return dialogResult != 0 ? (CHAR)(dialogResult & 0xFF) : 1;
@@ -110,9 +107,9 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
 
 // The update sequence: after the host has copied the product's files into the
 // installation directory. No step's failure stops the ones after it, and the
-// host is told that the update is done, except in an unattended run that
-// left a file behind (2: no one was there to read message 213) or in which
-// a step could not do its part (4).
+// host is told that the update is done, except in an unattended run, where
+// no one saw a box: 4 when a step could not do its part (the more a host
+// must act on, so it wins), else 2 when a file stayed where it was.
 CHAR WINAPI UpdateAppInfo(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
 {
     BeginCall(kUpdateAppInfoCall, installDir);
@@ -145,5 +142,5 @@ CHAR WINAPI UpdateAppInfo(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
     EndSetup();
     if (!IsUnattended())
         return 1;
-    return g_copyFailed ? 2 : g_stepFailed ? kStepFailed : 1;
+    return g_stepFailed ? 4 : g_copyFailed ? 2 : 1;
 }

@@ -48,8 +48,7 @@ bool IsOwnFolder(const char* folder)
 }
 
 // A new folder, marked at once. A folder made but not marked is removed
-// again: unmarked, it would be nobody's. (A run killed in between leaves
-// it; the search below looks past it.)
+// again: unmarked, it would be nobody's.
 static bool MakeMarkedFolder(const char* folder)
 {
     char mark[kInFolderPathSize];
@@ -66,19 +65,16 @@ static bool MakeMarkedFolder(const char* folder)
 
 bool OwnFolder(const char* parent, const char* name, bool create, char* out)
 {
-    // Every name is looked at: the library's folder may be found after a
-    // free one (its predecessor removed since). A new one takes the first
-    // free name.
-    int free = -1;
-    // A numbered name that does not fit ends the search.
-    for (int i = 0; i < kOwnFolderNames && CandidateName(parent, name, i, out); ++i) {
+    // Names are taken in order, so the search ends at the first free one.
+    for (int i = 0; i < kOwnFolderNames; ++i) {
+        if (!CandidateName(parent, name, i, out))
+            return false;
         if (IsOwnFolder(out))
             return true;
-        if (free < 0 && !PathExists(out))
-            free = i;
+        if (!PathExists(out))
+            return create && MakeMarkedFolder(out);
     }
-    return create && free >= 0 && CandidateName(parent, name, free, out) &&
-           MakeMarkedFolder(out);
+    return false;
 }
 
 // True when `folder` holds anything but its mark.
@@ -127,7 +123,7 @@ bool KeepAside(const char* file, const char* dir)
     for (int i = 0; i < kOwnFolderNames; ++i) {
         if (CandidateName(folder, name + 1, i, kept) && !PathExists(kept) &&
             MoveFileA(file, kept)) {
-            LogLine("%s put aside as %s", file, kept);
+            LogLine("%s kept as %s", file, kept);
             return true;
         }
     }

@@ -53,16 +53,6 @@ bool AskForSysDataPath(HWND owner, const char* installDir)
     return yes;
 }
 
-// The installation's SQL dialect table and its backup in `recorded`, the
-// directory the settings file records: where the users' edited table is,
-// not the one chosen in this call.
-static bool SqlDialectPaths(const char* installDir, char* recorded, char* table, char* backup)
-{
-    RecordedSystemDataPath(installDir, recorded);
-    return JoinPath(table, kPathSize, recorded, kSqlDialectTable) &&
-           JoinPath(backup, kPathSize, recorded, kSqlDialectBackup);
-}
-
 void BackupSqlDialectTable(const char* installDir)
 {
     // A setup of this installation that has not finished took the backup
@@ -71,10 +61,14 @@ void BackupSqlDialectTable(const char* installDir)
     char parking[kPathSize];
     if (OwnFolder(installDir, kParkingFolderName, false, parking))
         return;
+    // The path the settings file records, not the one chosen in this call:
+    // that is where the users' edited table is.
     char recorded[kPathSize];
     char table[kPathSize];
     char backup[kPathSize];
-    if (!SqlDialectPaths(installDir, recorded, table, backup) || !IsRegularFile(table))
+    RecordedSystemDataPath(installDir, recorded);
+    if (!JoinPath(table, sizeof table, recorded, kSqlDialectTable) || !IsRegularFile(table) ||
+        !JoinPath(backup, sizeof backup, recorded, kSqlDialectBackup))
         return;
     // An earlier backup is replaced only by its own bytes; a different one
     // (an earlier version's table, edited) is put aside, never lost.
@@ -83,23 +77,8 @@ void BackupSqlDialectTable(const char* installDir)
     // Then the parking folder stands for the backup until the update ends,
     // even with nothing parked in it (stopped in between, a setup run again
     // finds no table to back up).
-    if (MoveFileA(table, backup)) {
-        LogLine("%s backed up", table);
+    if (MoveFileA(table, backup))
         OwnFolder(installDir, kParkingFolderName, true, parking);
-    }
-}
-
-void UndoSqlDialectBackup(const char* installDir)
-{
-    // Only while the parking folder stands for the backup, and holds
-    // nothing more: the table then is the backup.
-    char recorded[kPathSize];
-    char table[kPathSize];
-    char backup[kPathSize];
-    char parking[kPathSize];
-    if (OwnFolder(installDir, kParkingFolderName, false, parking) && RemoveOwnFolder(parking) &&
-        SqlDialectPaths(installDir, recorded, table, backup))
-        MoveFileA(backup, table);
 }
 
 // A box for the person, or with no one at the keyboard a line in the log;
@@ -129,7 +108,7 @@ void TellUnrecordedChoice(HWND owner)
 bool RetryAfterBusyFile(HWND owner, const char* file)
 {
     char text[kMessageSize];
-    ConcatStrings(text, sizeof text, "Setup can't move ", file,
+    ConcatStrings(text, sizeof text, "Can't move ", file,
                   ": in use.  Close Tarnwick, then choose Retry.");
     return Tell(owner, text, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY;
 }

@@ -14,10 +14,6 @@ UINT WINAPI OFNHookProc(HWND hookDialog, UINT message, WPARAM wParam, LPARAM lPa
 
 bool AskForSysDataPath(HWND owner, const char* installDir);
 void BackupSqlDialectTable(const char* installDir);
-// Puts the table taken for the backup back in use, and removes the parking
-// folder that stood for it (when it holds nothing more): for a setup that
-// does not go on there.
-void UndoSqlDialectBackup(const char* installDir);
 // Tells that `file` can't be parked because a program holds it; true when
 // the person chose Retry (never with no one at the keyboard).
 bool RetryAfterBusyFile(HWND owner, const char* file);

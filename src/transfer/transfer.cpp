@@ -531,8 +531,7 @@ int CompareFiles(const char* a, const char* b, bool copied)
         return -1;
     HANDLE second = OpenToCompare(b);
     int equal = second != INVALID_HANDLE_VALUE && HoldSameBytes(first, second, copied);
-    if (second != INVALID_HANDLE_VALUE)
-        CloseHandle(second);
+    CloseHandle(second);  // (a failed open's INVALID_HANDLE_VALUE closes nothing)
     CloseHandle(first);
     return equal;
 }

@@ -120,10 +120,8 @@ void SettleUnfinishedMove(const char* installDir, Settlement settlement)
     // A journal without its two directories (found zero-filled after a
     // power cut) lists nothing to settle: what a move copied under it stays.
     if (dst != NULL && !SameDirectory(src, dst)) {
-        if (!Forward(installDir, src, dst, settlement, &forward)) {
-            LogLine(kIgnored, dst);
-            return;
-        }
+        if (!Forward(installDir, src, dst, settlement, &forward))
+            return;  // left alone: TKW.INI names neither directory
         // Completed, a source goes while the destination holds its bytes;
         // taken back, a copy in the destination goes while its source holds
         // them.
@@ -158,7 +156,8 @@ bool BeginMove(const char* installDir, const char* src, const char* dst)
 {
     char journal[MAX_PATH];
     // (A killed run's journal was settled at the start of this call.)
-    if (!CopyString(s_installDir, kPathSize, installDir) || !JournalPath(installDir, true, journal))
+    lstrcpyA(s_installDir, installDir);  // an installation directory: it fits
+    if (!JournalPath(installDir, true, journal))
         return false;
     s_journal = CreateFileA(journal, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, NULL);

@@ -349,8 +349,7 @@ int MoveTemplateFiles(const char* installDir)
     CharLowerA(dst);
     if (!EnsureTrailingSeparator(src) || !EnsureTrailingSeparator(dst))
         return 0;
-    // A System Data Path that can't be reached takes no templates.
-    if (SameDirectory(src, dst) || !IsExistingDirectory(dst))
+    if (SameDirectory(src, dst))
         return 0;
     for (int i = 0; i < kTemplateFileCount; ++i) {
         char from[kSourcePathSize];

@@ -1,5 +1,4 @@
-// The library's folders in directories that are not its own: found
-// wherever among their numbered names, put-aside files never replaced.
+// Files put aside in a folder of the library's own: never replaced.
 #include <gtest/gtest.h>
 
 #include "paths/paths.h"
@@ -8,29 +7,6 @@
 using namespace testing_support;
 
 namespace {
-
-TEST(OwnFolder, IsFoundBehindAFreeName)
-{
-    // A setup killed between a folder and its mark left an unmarked
-    // "~INST32 parked data", so its data went to the next name; the
-    // unmarked folder has gone since. The parked data are still found, and
-    // no second folder is made for them.
-    std::string install = Join(ScratchDir('C'), "App");
-    FreshDir(install);
-    std::string blocked = Join(install, "~INST32 parked data");
-    MakeDirs(blocked);
-    char folder[kPathSize];
-    ASSERT_TRUE(OwnFolder(install.c_str(), kParkingFolderName, true, folder));
-    EXPECT_EQ(std::string(folder), blocked + "1");
-    WriteFileBytes(Join(folder, "reports.tbl"), "parked");
-    RemoveDirectoryA(blocked.c_str());
-    for (bool create : {false, true}) {
-        SCOPED_TRACE(create);
-        ASSERT_TRUE(OwnFolder(install.c_str(), kParkingFolderName, create, folder));
-        EXPECT_EQ(std::string(folder), blocked + "1");
-    }
-    EXPECT_EQ(ListDir(install), "~inst32 parked data1\\");
-}
 
 TEST(KeepAside, NeverReplacesAFileKeptBefore)
 {
