@@ -16,7 +16,8 @@
 //              of the setup's switches, as they go on its command line),
 //              FollowChild (1: the program started hands over to a child
 //              process of its own, as an NSIS uninstaller does; the driver
-//              follows it)
+//              follows it), WorkingDirectory (the setup's current directory,
+//              C:\ unless given: a download folder, say)
 //   [Answers]  Interactive (1: only watch, a person answers),
 //              Unattended (1: no one answers: every window is noted once,
 //              captured and left waiting, until the timeout stops the setup),
@@ -27,9 +28,9 @@
 //              answered OK)
 //   [Hold]     File: opened with no sharing before the setup starts and
 //              closed once it has ended, as a running program holds its file
-//   [Second]   Installer, Directory: a second setup started while the first
-//              one shows its System Data Path question; the question is
-//              answered once the second has ended
+//   [Second]   Installer, Directory, Arguments: a second setup started while
+//              the first one shows its System Data Path question; the
+//              question is answered once the second has ended
 //   [Output]   Transcript, Screenshots (folder for NN-name.bmp), Timeout (s)
 //   [Kill]     WatchDirectory, Bytes: the setup is ended with TerminateProcess,
 //              as a crash would end it, as soon as the files in that
@@ -89,6 +90,7 @@ struct Scenario {
     int directoryCount;
     char hostLog[kPath];
     char arguments[kPath];
+    char workingDirectory[kPath];
     char holdFile[kPath];
     char transcript[kPath];
     char screenshots[kPath];
@@ -97,6 +99,7 @@ struct Scenario {
     char createDirectory[16];
     char secondInstaller[kPath];
     char secondDirectory[kPath];
+    char secondArguments[2 * kPath];
     char killWatch[kPath];
     unsigned long long killBytes;
     bool failCopy;
@@ -178,12 +181,14 @@ bool ReadScenario(const char* file)
     ReadDirectories(s);
     ReadSetting("Setup", "HostLog", "", s.hostLog, kPath);
     ReadSetting("Setup", "Arguments", "", s.arguments, kPath);
+    ReadSetting("Setup", "WorkingDirectory", "C:\\", s.workingDirectory, kPath);
     ReadSetting("Hold", "File", "", s.holdFile, kPath);
     s.silent = ReadFlag("Setup", "Silent");
     s.failCopy = ReadFlag("Setup", "FailCopy");
     s.followChild = ReadFlag("Setup", "FollowChild");
     ReadSetting("Second", "Installer", "", s.secondInstaller, kPath);
     ReadSetting("Second", "Directory", "", s.secondDirectory, kPath);
+    ReadSetting("Second", "Arguments", "", s.secondArguments, 2 * kPath);
     ReadSetting("Kill", "WatchDirectory", "", s.killWatch, kPath);
     ReadSetting("Kill", "Bytes", "1", number, sizeof number);
     s.killBytes = _strtoui64(number, NULL, 10);
@@ -431,8 +436,9 @@ bool SecondSetupDone()
         return true;
     if (!g_second.started) {
         g_second.started = true;
-        if (!StartProcess(g_scenario.secondInstaller, false, "", false, "",
-                          g_scenario.secondDirectory, &g_second.process)) {
+        if (!StartProcess(g_scenario.secondInstaller, false, "", false,
+                          g_scenario.secondArguments, g_scenario.secondDirectory,
+                          &g_second.process)) {
             Note("second-setup", "", "could not be started", "");
             g_second.ended = true;
             return true;
@@ -890,12 +896,12 @@ bool StartProcess(const char* installer, bool silent, const char* hostLog, bool 
         return false;
     wchar_t wide[4 * kPath];
     ToWide(commandLine, wide, 4 * kPath);
+    wchar_t current[MAX_PATH];
+    ToWide(g_scenario.workingDirectory, current, MAX_PATH);
     STARTUPINFOW startup;
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;
-    // Started in C:\ rather than in the build tree, which is where the
-    // browser opens when the folder it is given does not exist yet.
-    return CreateProcessW(NULL, wide, NULL, NULL, FALSE, 0, NULL, L"C:\\", &startup,
+    return CreateProcessW(NULL, wide, NULL, NULL, FALSE, 0, NULL, current, &startup,
                           process) != 0;
 }
 

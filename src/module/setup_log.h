@@ -14,6 +14,10 @@ enum ExportCall { kGetSysDataPathCall, kUpdateAppInfoCall, kOtherHostCall };
 // word) and INST32_LOG (the log file's full path) afresh, clears what the last
 // call noted, and logs the call with its installation directory.
 void BeginCall(ExportCall call, const char* installDir);
+// A host that holds the answer itself (a Windows Installer custom action,
+// given it in its data) hands it over here before the call, in place of the
+// environment's; null to go back to the environment. The call copies it.
+void GiveAnswer(const char* answer);
 // True when an answer was given: no question, dialog, browser or message box
 // may appear, whatever happens.
 bool IsUnattended();
@@ -24,6 +28,10 @@ const char* UnattendedAnswer();
 // A copy that the person would have been told of with message 213 failed
 // during this call.
 extern bool g_copyFailed;
+// A step of this call could not do its part (settings file not written,
+// network layer not installed, no project registered, a script not copied):
+// an unattended host is told so, as no one saw it happen.
+extern bool g_stepFailed;
 
 // A second place each finished line goes (the line without its line end),
 // set by a host that keeps a log of its own; null for none. It is called
