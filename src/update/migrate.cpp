@@ -146,17 +146,17 @@ static int MoveDataSet(char* src, char* dst, const char* installDir, const char*
     // none to clear the destination's).
     RemoveTransferLeftovers(src);
     RemoveTransferLeftovers(dst);
-    // Message 213 names a directory that can't be reached: none of its
-    // files can be copied, and the data stay where TKW.INI names.
-    if (!IsExistingDirectory(src)) {
-        ShowCopyFailure(src);
-        return 0;
-    }
     int result = 0;
     const char* dataDir = dst;
     if (!SameDirectory(src, dst)) {
         DataSetMove move = {dst, 0, settingsDir[0] != '\0', SameDirectory(dst, installDir)};
-        if (BeginMove(installDir, src, dst)) {
+        // The System Data Path an installation records can't be reached (a
+        // drive not connected): message 213 names it, nothing moves, and
+        // TKW.INI keeps naming it.
+        if (move.persons && !IsExistingDirectory(src)) {
+            ShowCopyFailure(src);
+            ++move.failed;
+        } else if (BeginMove(installDir, src, dst)) {
             // Never into or out of an existing installation's own directory:
             // the host writes its copies over the names there, and a second
             // name a killed run left would carry that write into the data.
