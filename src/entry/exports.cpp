@@ -14,14 +14,15 @@ static const char kScratchDirectoryName[] = "trans";
 // The result of either export when another setup of the same user is
 // between its two calls: nothing was done, and this setup should end.
 const CHAR kAnotherSetupRunning = 3;
+// The result of an unattended update one of whose steps could not do its
+// part (the log says which).
+const CHAR kStepFailed = 4;
 
 // The choice could not be written to the hand-off file: the update keeps
 // the data where the installation records them.
-static void KeepRecordedChoice(HWND owner, const char* installDir)
+static void KeepRecordedChoice(HWND owner)
 {
-    char recorded[kPathSize];
-    RecordedSystemDataPath(installDir, recorded);
-    SetUnrecordedChoice(recorded);
+    SetUnrecordedChoice(true);
     DeleteHandOff();
     TellUnrecordedChoice(owner);
 }
@@ -31,9 +32,9 @@ static void KeepRecordedChoice(HWND owner, const char* installDir)
 static bool SettledByAnUnfinishedSetup(const char* installDir)
 {
     char recorded[kPathSize];
-    RecordedSystemDataPath(installDir, recorded);
     g_pathBuffer[0] = '\0';
-    return ReadHandOff() && g_pathBuffer[0] != '\0' && SameDirectory(g_pathBuffer, recorded);
+    return RecordedSystemDataPath(installDir, recorded) && ReadHandOff() &&
+           g_pathBuffer[0] != '\0' && SameDirectory(g_pathBuffer, recorded);
 }
 
 // Settles this installation's System Data Path. One question; on Yes the
@@ -48,7 +49,7 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
         RefuseSecondSetup(owner);
         return kAnotherSetupRunning;
     }
-    SetUnrecordedChoice(NULL);
+    SetUnrecordedChoice(false);
     // A choice left by an earlier setup that stopped half-way is none of
     // this one's: should the dialog fail, no step may take it. But when
     // the installation records that choice already, that setup (this one,
@@ -71,12 +72,14 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
         dialogResult = DialogBoxParamA(g_module, MAKEINTRESOURCEA(IDD_CHOOSE_SYSDATAPATH), owner,
                                        (DLGPROC)SysDlgProc, (LPARAM)installDir);
     } else {
-        RecordedSystemDataPath(installDir, g_pathBuffer);
+        // A recorded path that can't be used is kept as it is: none is carried.
+        if (!RecordedSystemDataPath(installDir, g_pathBuffer))
+            g_pathBuffer[0] = '\0';
         WriteHandOff(g_pathBuffer);
     }
     // Unattended, a choice that could not be recorded is a refused answer.
     if (HandOffFailed()) {
-        KeepRecordedChoice(owner, installDir);
+        KeepRecordedChoice(owner);
         dialogResult = IsUnattended() ? 2 : dialogResult;
     }
     if (!unfinished)
@@ -89,7 +92,8 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
 // The update sequence: after the host has copied the product's files into the
 // installation directory. No step's failure stops the ones after it, and the
 // host is told that the update is done, except in an unattended run that
-// left a file behind: no one was there to read message 213.
+// left a file behind (no one was there to read message 213) or whose step
+// could not do its part.
 CHAR WINAPI UpdateAppInfo(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
 {
     BeginCall(kUpdateAppInfoCall, installDir);
@@ -97,11 +101,10 @@ CHAR WINAPI UpdateAppInfo(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
         RefuseSecondSetup(owner);
         return kAnotherSetupRunning;
     }
-    // A choice that never reached the hand-off file: the steps work with
-    // the place the data are.
-    const char* kept = UnrecordedChoice();
-    if (kept != NULL)
-        CopyString(g_pathBuffer, kPathSize, kept);
+    // No choice of this setup's for this installation (none made, one that
+    // never reached the hand-off file, one made for another installation):
+    // the steps work with the place the installation records.
+    TakeChoice(installDir);
     // Also gives the host's string its trailing backslash, which the steps
     // up to the clean-up rely on and the clean-up takes away again.
     int moved = MigrateDataFiles(installDir, kUpdateMode);
@@ -119,5 +122,7 @@ CHAR WINAPI UpdateAppInfo(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
     // trailing backslash off the host's string again.
     FinishInstallation(installDir);
     EndSetup();
-    return IsUnattended() && g_copyFailed ? 2 : 1;
+    if (!IsUnattended())
+        return 1;
+    return g_stepFailed ? kStepFailed : g_copyFailed ? 2 : 1;
 }

@@ -1,6 +1,8 @@
 // The unattended answer and the setup log: see setup_log.h.
 #include "module/setup_log.h"
 
+#include "module/data_set.h"
+
 #include <stdarg.h>
 
 // wvsprintfA writes at most 1024 characters with the terminator (its
@@ -17,7 +19,10 @@ static bool s_unattended = false;
 // as it was given before the checks refuse it.
 static char s_answer[kFormattedSize];
 static char s_logPath[kPathSize];
+static char s_installDir[kPathSize];
+static bool s_inCall = false;
 bool g_copyFailed = false;
+bool g_stepFailed = false;
 
 // `out` (`size` bytes) = the variable's value; "" when it is not set or does
 // not fit. Returns the value's length, however long. (Not inlined, here and
@@ -33,12 +38,58 @@ __attribute__((noinline)) static DWORD ReadVariable(const char* name, char* out,
 // relocation for them).
 static const char kCallLines[][20] = {"GetSysDataPath %s", "UpdateAppInfo %s"};
 
+// A line of a log, this library's or its host's: a time stamp first.
+static const char kStampMask[] = "0000-00-00 00:00:00";
+
+// The log is written into a file only when that is a log: never a file of
+// the data set or the settings file (created in a System Data Path, a move
+// would take it for the person's table), nor a stream of some other file,
+// and an existing file only when it is empty or starts as a log line does.
+// Anything else is someone's file.
+static bool IsLogFile(const char* path)
+{
+    char full[kPathSize];
+    char* name;
+    DWORD length = GetFullPathNameA(path, sizeof full, full, &name);
+    if (length == 0 || length >= sizeof full || name == NULL || IsDataSetName(name))
+        return false;
+    for (const char* p = full + 2; *p; ++p)
+        if (*p == ':')
+            return false;
+    HANDLE file = CreateFileA(full, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                              OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return GetFileAttributesA(full) == INVALID_FILE_ATTRIBUTES;  // made as a log
+    char start[sizeof kStampMask];
+    DWORD size = 0;
+    BOOL read = ReadFile(file, start, sizeof start - 1, &size, NULL);
+    CloseHandle(file);
+    for (DWORD i = 0; read && size != 0 && i < sizeof start - 1; ++i) {
+        bool digit = start[i] >= '0' && start[i] <= '9';
+        if (i >= size || (kStampMask[i] == '0' ? !digit : start[i] != kStampMask[i]))
+            return false;
+    }
+    return read;
+}
+
 void BeginCall(ExportCall call, const char* installDir)
 {
     s_unattended = ReadVariable("INST32_SYSTEM_DATA_PATH", s_answer, sizeof s_answer) != 0;
     ReadVariable("INST32_LOG", s_logPath, sizeof s_logPath);
+    if (s_logPath[0] != '\0' && !IsLogFile(s_logPath))
+        s_logPath[0] = '\0';
     g_copyFailed = false;
+    g_stepFailed = false;
+    s_inCall = true;
+    s_installDir[0] = '\0';
+    if (lstrlenA(installDir) < kPathSize)
+        lstrcpyA(s_installDir, installDir);
     LogLine(kCallLines[call], installDir);
+}
+
+const char* CallInstallDir()
+{
+    return s_inCall ? s_installDir : NULL;
 }
 
 bool IsUnattended()
@@ -90,6 +141,13 @@ void LogLine(const char* format, ...)
     va_start(arguments, format);
     Append(format, arguments, 0);
     va_end(arguments);
+}
+
+void Tell(HWND owner, const char* text, UINT icon)
+{
+    LogLine("%s", text);
+    if (!s_unattended)
+        MessageBoxA(owner, text, "Setup", MB_OK | icon);
 }
 
 void LogError(DWORD error, const char* format, ...)

@@ -11,8 +11,14 @@ enum ExportCall { kGetSysDataPathCall, kUpdateAppInfoCall };
 // The start of each export call: reads INST32_SYSTEM_DATA_PATH (the answer
 // to the System Data Path question, given beforehand: a full path or the keep
 // word) and INST32_LOG (the log file's full path) afresh, clears what the last
-// call noted, and logs the call with its installation directory.
+// call noted, and logs the call with its installation directory. A log
+// named where it would write into a file that is not a log (see IsLogFile)
+// is not written this call.
 void BeginCall(ExportCall call, const char* installDir);
+// The installation directory of the export call in progress, as the host
+// passed it: null before any export was called (the library's steps run on
+// their own), "" when it did not fit a path.
+const char* CallInstallDir();
 // True when an answer was given: no question, dialog, browser or message box
 // may appear, whatever happens.
 bool IsUnattended();
@@ -23,11 +29,17 @@ const char* UnattendedAnswer();
 // A copy that the person would have been told of with message 213 failed
 // during this call.
 extern bool g_copyFailed;
+// A step of this call could not do its part (the settings file not
+// written, ...): an unattended update says so in its result.
+extern bool g_stepFailed;
 
 // Appends one line to the log: a time stamp, the tag "INST32", then the text
 // `format` gives (as wvsprintfA formats it). Nothing when no log is named.
 // The thread's last-error value may change: read it before logging.
 void LogLine(const char* format, ...);
+// Logs `text` and, unless the run is unattended, shows it in a box with the
+// caption "Setup", owned by `owner`.
+void Tell(HWND owner, const char* text, UINT icon);
 // The same, followed by the Windows error code and the system's text for it
 // unless `error` is 0.
 void LogError(DWORD error, const char* format, ...);

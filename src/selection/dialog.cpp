@@ -181,8 +181,10 @@ static bool CleanLevel(char* piece)
 }
 
 // The root of a typed path: a drive letter, colon and backslash; a share
-// ("\\server\share"); or a single backslash (the current drive's root). Copied into
-// `clean`; returns where the levels begin, NULL when there is no such root.
+// ("\\server\share"); or a single backslash, the current drive's root, which
+// is recorded as the full path it names: a later setup, started from another
+// drive, must find the same directory. Copied into `clean`; returns where the
+// levels begin, NULL when there is no such root.
 static const char* CleanRoot(const char* typed, char* clean)
 {
     if (IsUncPath(typed)) {
@@ -200,8 +202,8 @@ static const char* CleanRoot(const char* typed, char* clean)
         return end;
     }
     if (typed[0] == '\\') {
-        CopyString(clean, kPathSize, "\\");
-        return typed + 1;
+        DWORD length = GetFullPathNameA("\\", kPathSize, clean, NULL);
+        return length != 0 && length < (DWORD)kPathSize ? typed + 1 : NULL;
     }
     if (typed[0] != '\0' && typed[1] == ':' && IsAbsolutePath(typed)) {
         char root[4] = {typed[0], ':', '\\', '\0'};
@@ -247,6 +249,8 @@ static bool CleanTypedPath(const char* typed, char* clean)
 static void InitDialog(HWND dialog, const char* installDir)
 {
     SetWindowLongA(dialog, DWL_USER, (LONG)(LONG_PTR)installDir);
+    // Also a value no step can use, as it is recorded: the person sees what
+    // the installation says and may correct it.
     char text[kPathSize];
     RecordedSystemDataPath(installDir, text);
     SetDlgItemTextA(dialog, IDC_SYSDATAPATH_EDIT, text);
@@ -284,7 +288,8 @@ static void KeepRecordedPath(HWND dialog)
 {
     const char* installDir = (const char*)(LONG_PTR)GetWindowLongA(dialog, DWL_USER);
     char text[kPathSize];
-    RecordedSystemDataPath(installDir, text);
+    if (!RecordedSystemDataPath(installDir, text))
+        text[0] = '\0';  // kept as it is recorded: no path to carry
     WriteHandOff(text);
     EndDialog(dialog, 0);
 }

@@ -26,6 +26,7 @@ static const char kSqlDialectBackup[] = "sqldial.v62";
 // The question for an existing installation names the path it records.
 static bool ExistingInstallationQuestion(const char* installDir, char* text)
 {
+    // A value that can't be used is named as it is recorded.
     char recorded[kPathSize];
     RecordedSystemDataPath(installDir, recorded);
     return ConcatStrings(text, kMessageSize, kExistingQuestionHead, recorded,
@@ -63,7 +64,8 @@ void BackupSqlDialectTable(const char* installDir)
     // The path the settings file records, not the one chosen in this call:
     // that is where the users' edited table is.
     char recorded[kPathSize];
-    RecordedSystemDataPath(installDir, recorded);
+    if (!RecordedSystemDataPath(installDir, recorded))
+        return;  // a place no step can use: nothing there is touched
     char table[kPathSize];
     char backup[kPathSize];
     if (!JoinPath(table, sizeof table, recorded, kSqlDialectTable) || !PathExists(table) ||
@@ -75,14 +77,6 @@ void BackupSqlDialectTable(const char* installDir)
     // finds no table to back up).
     if (MoveFileExA(table, backup, MOVEFILE_REPLACE_EXISTING))
         OwnFolder(installDir, kParkingFolderName, true, parking);
-}
-
-// A box for the person, or with no one at the keyboard a line in the log.
-static void Tell(HWND owner, const char* text, UINT icon)
-{
-    LogLine("%s", text);
-    if (!IsUnattended())
-        MessageBoxA(owner, text, kSetupCaption, MB_OK | icon);
 }
 
 void RefuseSecondSetup(HWND owner)

@@ -18,6 +18,10 @@
 // import that changes the disk without a step. With <stop before> N the host signals the
 // event "inst32-crashtest-stop" before step N is made and waits there: the
 // crash test then ends it with TerminateProcess, as a crash would.
+//
+// With the environment variable SETUP_HOST_CALL set to GetSysDataPath or
+// UpdateAppInfo the host makes that one call only, without its copy: one of
+// the two processes of a setup whose calls run in two.
 #include <windows.h>
 
 #include <cstdio>
@@ -342,11 +346,17 @@ int main(int argc, char** argv)
                                  100, NULL, NULL, GetModuleHandleA(NULL), NULL);
     g_hook = SetWindowsHookExA(WH_CBT, AnswerBoxes, NULL, GetCurrentThreadId());
 
-    Call("GetSysDataPath", getSysDataPath, owner, argv[2]);
-    g_call = "host copy";
-    for (const crash_files::ShippedFile& shipped : crash_files::kShipped)
-        CopyProductFile(argv[2], shipped);
-    Call("UpdateAppInfo", updateAppInfo, owner, argv[2]);
+    char only[32] = "";
+    GetEnvironmentVariableA("SETUP_HOST_CALL", only, sizeof only);
+    if (lstrcmpA(only, "UpdateAppInfo") != 0)
+        Call("GetSysDataPath", getSysDataPath, owner, argv[2]);
+    if (only[0] == '\0') {
+        g_call = "host copy";
+        for (const crash_files::ShippedFile& shipped : crash_files::kShipped)
+            CopyProductFile(argv[2], shipped);
+    }
+    if (lstrcmpA(only, "GetSysDataPath") != 0)
+        Call("UpdateAppInfo", updateAppInfo, owner, argv[2]);
     std::fclose(g_steps);
     return 0;
 }

@@ -193,7 +193,7 @@ TEST_P(UnattendedAnswer, IsTakenWithoutAnyWindow)
                          : row.handOff == kRecorded ? recorded + "\\"
                                                     : scratch + row.handOff;
     EXPECT_EQ(lines[1], "unattended answer \"" + answer + "\": " + chosen);
-    EXPECT_EQ(ReadFileBytes(HandOffPath()), chosen + "\r\n");
+    EXPECT_EQ(ReadFileBytes(HandOffPath()), chosen + "\r\n" + w.install + "\r\n");
     EXPECT_TRUE(IsDirectory(chosen));
     EXPECT_EQ(dir, w.install + "\\");
     if (row.earlier == Earlier::kDataAtHome) {
@@ -225,7 +225,7 @@ TEST(UnattendedAnswer, NotGivenTheQuestionIsAskedAsAlwaysAndLogged)
         EXPECT_EQ(host.GetSysDataPath(dir), 1);
         ASSERT_EQ(driver.boxes.size(), 1u);
         EXPECT_EQ(driver.boxes[0].text, FreshInstallationQuestion());
-        EXPECT_EQ(ReadFileBytes(HandOffPath()), w.install + "\r\n");
+        EXPECT_EQ(ReadFileBytes(HandOffPath()), w.install + "\r\n" + w.install + "\r\n");
         std::vector<std::string> lines = LogLines(log);
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[0], "GetSysDataPath " + w.install);
@@ -236,14 +236,14 @@ TEST(UnattendedAnswer, NotGivenTheQuestionIsAskedAsAlwaysAndLogged)
 TEST(UnattendedAnswer, ARefusedAnswerMovesNothingEvenIfTheHostGoesOn)
 {
     // The installation keeps its data in D:\e2e\TkData; the host ignores the
-    // refusal, copies and calls UpdateAppInfo all the same.
+    // refusal, copies and calls UpdateAppInfo all the same, which finds no
+    // choice and keeps what the installation records.
     Workstation w;
     MakeDirs(w.install);
     WriteFileBytes(Join(w.install, "TKW.INI"), "[TKWin]\r\nSystem Data Path=" + w.data + "\\\r\n");
     MakeDirs(w.data);
     for (const char* name : {"reports.tbl", "tkmaster.dat"})
         WriteFileBytes(Join(w.data, name), name);
-    std::string data = Tree(w.data);
     ScopedEnvironment given(kAnswerVariable, "relative\\path");
     Host host;
     ASSERT_TRUE(host.loaded());
@@ -252,9 +252,12 @@ TEST(UnattendedAnswer, ARefusedAnswerMovesNothingEvenIfTheHostGoesOn)
     EXPECT_EQ(host.GetSysDataPath(dir), 2);
     HostCopy(w.image, w.install);
     host.UpdateAppInfo(dir);
-    EXPECT_EQ(Tree(w.data), data);
-    EXPECT_EQ(ReadFileBytes(Join(w.data, "tkmaster.dat")), "tkmaster.dat");
-    EXPECT_FALSE(Exists(Join(w.install, "tkmaster.dat")));
+    for (const char* name : {"reports.tbl", "tkmaster.dat"}) {
+        EXPECT_EQ(ReadFileBytes(Join(w.data, name)), name);
+        EXPECT_FALSE(Exists(Join(w.install, name)));
+    }
+    EXPECT_EQ(ProfileSection(Join(w.install, "TKW.INI"), "TKWin"),
+              "System Data Path=" + w.data + "\\|Transient Data Path=" + w.data + "\\trans\\");
 }
 
 TEST(UnattendedAnswer, TheGuardFailsATestThatMeetsAWindow)
