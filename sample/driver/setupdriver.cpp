@@ -774,13 +774,41 @@ void HandleFailedInstallation(HWND setup)
     Click(setup, IDCANCEL);
 }
 
+// True when `process` was started by the setup, or by a process it started:
+// Windows Installer runs its custom actions (and their windows) in processes
+// of its own below the msiexec the driver started.
+bool IsStartedBySetup(DWORD process)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return false;
+    bool found = false;
+    for (int depth = 0; depth < 4 && !found && process != 0; ++depth) {
+        PROCESSENTRY32W entry;
+        entry.dwSize = sizeof entry;
+        DWORD parent = 0;
+        for (BOOL more = Process32FirstW(snapshot, &entry); more;
+             more = Process32NextW(snapshot, &entry)) {
+            if (entry.th32ProcessID == process) {
+                parent = entry.th32ParentProcessID;
+                break;
+            }
+        }
+        found = parent != 0 && parent == g_setupProcess;
+        process = parent;
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
 // A visible top-level window of a setup this driver started; `caption`
 // receives its caption.
 bool ShownBySetup(HWND window, char* caption, int size)
 {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    if ((process != g_setupProcess && !IsFromSecondSetup(window)) || !IsWindowVisible(window))
+    if (!IsWindowVisible(window) ||
+        (process != g_setupProcess && !IsFromSecondSetup(window) && !IsStartedBySetup(process)))
         return false;
     WindowTextOf(window, caption, size);
     return true;

@@ -37,6 +37,20 @@ static bool SettledByAnUnfinishedSetup(const char* installDir)
            g_pathBuffer[0] != '\0' && SameDirectory(g_pathBuffer, recorded);
 }
 
+INT_PTR AskForChoice(HWND owner, const char* installDir)
+{
+    if (!AskForSysDataPath(owner, installDir)) {
+        // A recorded path that can't be used is kept as it is: none is carried.
+        if (!RecordedSystemDataPath(installDir, g_pathBuffer))
+            g_pathBuffer[0] = '\0';
+        WriteHandOff(g_pathBuffer);
+        return 0;
+    }
+    // The dialog records the choice itself, on OK and on Cancel.
+    return DialogBoxParamA(g_module, MAKEINTRESOURCEA(IDD_CHOOSE_SYSDATAPATH), owner,
+                           (DLGPROC)SysDlgProc, (LPARAM)installDir);
+}
+
 // Settles this installation's System Data Path. One question; on Yes the
 // Choose System Data Path dialog, otherwise the path the installation
 // already records. Then the SQL dialect table is backed up and the data of
@@ -67,15 +81,8 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
         // A refused answer: nothing is created, recorded or moved.
         if (!AnswerUnattended(installDir))
             return 2;
-    } else if (AskForSysDataPath(owner, installDir)) {
-        // The dialog records the choice itself, on OK and on Cancel.
-        dialogResult = DialogBoxParamA(g_module, MAKEINTRESOURCEA(IDD_CHOOSE_SYSDATAPATH), owner,
-                                       (DLGPROC)SysDlgProc, (LPARAM)installDir);
     } else {
-        // A recorded path that can't be used is kept as it is: none is carried.
-        if (!RecordedSystemDataPath(installDir, g_pathBuffer))
-            g_pathBuffer[0] = '\0';
-        WriteHandOff(g_pathBuffer);
+        dialogResult = AskForChoice(owner, installDir);
     }
     // Unattended, a choice that could not be recorded is a refused answer.
     if (HandOffFailed()) {

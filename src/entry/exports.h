@@ -14,3 +14,11 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR unused1, LPSTR unused2, LPSTR insta
 CHAR WINAPI UpdateAppInfo(HWND owner, LPSTR unused1, LPSTR unused2, LPSTR installDir,
                           LPSTR unused3);
 }
+
+// The person's choice of a System Data Path, asked for and recorded in the
+// hand-off file: the question, and on Yes the Choose System Data Path dialog
+// (which may create the directory typed), otherwise the path the
+// installation records. Nothing else is changed. 0, or -1 when the dialog
+// could not be created. GetSysDataPath asks through it; a host that asks in
+// a process of its own (Windows Installer's user interface) calls it alone.
+INT_PTR AskForChoice(HWND owner, const char* installDir);

@@ -23,6 +23,7 @@ static char s_installDir[kPathSize];
 static bool s_inCall = false;
 bool g_copyFailed = false;
 bool g_stepFailed = false;
+void (*g_logSink)(const char* line);
 
 // `out` (`size` bytes) = the variable's value; "" when it is not set or does
 // not fit. Returns the value's length, however long. (Not inlined, here and
@@ -36,7 +37,7 @@ __attribute__((noinline)) static DWORD ReadVariable(const char* name, char* out,
 
 // The first line of each call (texts, not pointers: the DLL carries no
 // relocation for them).
-static const char kCallLines[][20] = {"GetSysDataPath %s", "UpdateAppInfo %s"};
+static const char kCallLines[][20] = {"GetSysDataPath %s", "UpdateAppInfo %s", "%s"};
 
 // A line of a log, this library's or its host's: a time stamp first.
 static const char kStampMask[] = "0000-00-00 00:00:00";
@@ -80,7 +81,8 @@ void BeginCall(ExportCall call, const char* installDir)
         s_logPath[0] = '\0';
     g_copyFailed = false;
     g_stepFailed = false;
-    s_inCall = true;
+    // Another host's call names an action, not an installation.
+    s_inCall = call != kOtherHostCall;
     s_installDir[0] = '\0';
     if (lstrlenA(installDir) < kPathSize)
         lstrcpyA(s_installDir, installDir);
@@ -107,7 +109,7 @@ const char* UnattendedAnswer()
 __attribute__((noinline)) static void Append(const char* format, va_list arguments,
                                              DWORD error)
 {
-    if (s_logPath[0] == '\0')
+    if (s_logPath[0] == '\0' && g_logSink == NULL)
         return;
     SYSTEMTIME now;
     GetLocalTime(&now);
@@ -124,6 +126,11 @@ __attribute__((noinline)) static void Append(const char* format, va_list argumen
         while ((BYTE)end[-1] <= ' ')
             --end;
     }
+    *end = '\0';
+    if (g_logSink != NULL)
+        g_logSink(s_line);
+    if (s_logPath[0] == '\0')
+        return;
     *end++ = '\r';
     *end++ = '\n';
     HANDLE file = CreateFileA(s_logPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,

@@ -5,8 +5,9 @@
 // what a step does: a line that can't be written is simply lost.
 #include "module/module_state.h"
 
-// The two entry exports, as BeginCall names them in the log.
-enum ExportCall { kGetSysDataPathCall, kUpdateAppInfoCall };
+// The two entry exports, as BeginCall names them in the log, and a call of
+// another host's (a Windows Installer custom action), which names itself.
+enum ExportCall { kGetSysDataPathCall, kUpdateAppInfoCall, kOtherHostCall };
 
 // The start of each export call: reads INST32_SYSTEM_DATA_PATH (the answer
 // to the System Data Path question, given beforehand: a full path or the keep
@@ -17,7 +18,7 @@ enum ExportCall { kGetSysDataPathCall, kUpdateAppInfoCall };
 void BeginCall(ExportCall call, const char* installDir);
 // The installation directory of the export call in progress, as the host
 // passed it: null before any export was called (the library's steps run on
-// their own), "" when it did not fit a path.
+// their own) and during another host's call, "" when it did not fit a path.
 const char* CallInstallDir();
 // True when an answer was given: no question, dialog, browser or message box
 // may appear, whatever happens.
@@ -32,6 +33,11 @@ extern bool g_copyFailed;
 // A step of this call could not do its part (the settings file not
 // written, ...): an unattended update says so in its result.
 extern bool g_stepFailed;
+
+// A second place each finished line goes (the line without its line end),
+// set by a host that keeps a log of its own; null for none. It is called
+// whether or not a log file is named.
+extern void (*g_logSink)(const char* line);
 
 // Appends one line to the log: a time stamp, the tag "INST32", then the text
 // `format` gives (as wvsprintfA formats it). Nothing when no log is named.

@@ -218,7 +218,7 @@ static const char* CleanRoot(const char* typed, char* clean)
 // and each level the name Windows gives it; a trailing backslash stays.
 // False when the text is no full path or one of its levels can't be a
 // directory's name: the person is asked to type another.
-static bool CleanTypedPath(const char* typed, char* clean)
+bool CleanTypedPath(const char* typed, char* clean)
 {
     char text[kPathSize];
     if (!CopyString(text, sizeof text, typed))

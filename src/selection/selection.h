@@ -27,6 +27,10 @@ int CreateDirectoryPath(const char* path);
 // on the person's Yes; false, with the invalid-path message, for a text that
 // can't name a directory, and when the person says No or the creation fails.
 bool CheckTypedPath(HWND owner, const char* typed, char* path);
+// Those checks on the text alone, creating nothing and asking nothing:
+// `clean` (kPathSize bytes) receives the directory as it would be recorded.
+// False for a text that can't name a directory.
+bool CleanTypedPath(const char* typed, char* clean);
 // GetSysDataPath with its answer given beforehand: the path checked, created
 // and recorded as the dialog would, or the keep word taken as No. False when
 // the path is refused: nothing is created or recorded.
