@@ -7,7 +7,6 @@
 const int kSetupIdSize = 64;
 
 struct SetupSession {
-    LONG mark;                  // kSessionMark: the block is the library's
     LONG owner;                 // process id of the setup's latest call, or 0
     LONG handOffFailed;         // its choice is not what the hand-off file holds
     char setup[kSetupIdSize];   // the identifier of the setup holding the claim
@@ -15,35 +14,23 @@ struct SetupSession {
 
 static const char kSessionName[] = "Local\\INST32 setup session";
 static const char kSetupVariable[] = "INST32_SETUP";
-// The block's first bytes once a process of the library has taken it up: a
-// block of that name with anything else in them is someone else's.
-const LONG kSessionMark = 0x32334E49;  // "IN32"
 
 static SetupSession* s_session;
 
 // The session block, mapped once per load of the DLL. Its handle is never
 // closed: the block must outlive an unload of the DLL, and goes with the
-// process. Null when the name is another object's (an event, say), or a
-// block that is not the library's.
+// process. Null when the name is another object's (an event, say) or a
+// smaller block, which can't be mapped at this size.
 static SetupSession* Session()
 {
     if (s_session != NULL)
         return s_session;
     HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0,
                                         sizeof(SetupSession), kSessionName);
-    if (mapping == NULL)
-        return NULL;
-    // A smaller block of that name can't be mapped at this size.
-    SetupSession* session =
-        (SetupSession*)MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(SetupSession));
-    if (session != NULL) {
-        LONG mark = InterlockedCompareExchange(&session->mark, kSessionMark, 0);
-        if (mark == 0 || mark == kSessionMark)
-            return s_session = session;
-        UnmapViewOfFile(session);
-    }
-    CloseHandle(mapping);
-    return NULL;
+    if (mapping != NULL)
+        s_session =
+            (SetupSession*)MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(SetupSession));
+    return s_session;
 }
 
 // True when process `id` has ended (or can't be seen at all).

@@ -349,7 +349,7 @@ void TakeChoice(const char* installDir)
 {
     char recorded[kPathSize];
     if (!RecordedSystemDataPath(installDir, recorded)) {
-        LogLine("System Data Path \"%s\" unusable: kept as recorded", recorded);
+        LogLine("TKW.INI's System Data Path \"%s\" kept: unusable", recorded);
         g_stepFailed = true;
         g_pathBuffer[0] = '\0';
         DeleteHandOff();
@@ -358,7 +358,7 @@ void TakeChoice(const char* installDir)
     if (ReadHandOff())
         return;
     // No later step may find a hand-off file that is not this one's choice.
-    LogLine("no choice for this installation: it keeps %s", recorded);
+    LogLine("no choice made here: keeps %s", recorded);
     DeleteHandOff();
     CopyString(g_pathBuffer, kPathSize, recorded);
 }

@@ -18,8 +18,7 @@ static const char kSettingsFolderName[] = "~INST32 settings";
 
 static const char kSettingsNotWritten[] =
     "Setup could not write TKW.INI in the installation directory: another program is using "
-    "it.  Your data stay where TKW.INI names them.\n\nClose that program, then run Setup "
-    "again.";
+    "it.  Close that program, then run Setup again.";
 
 int CreateScratchDirectory(const char* name)
 {
