@@ -45,15 +45,17 @@ static bool HasEnded(DWORD id)
 }
 
 // `id` (kSetupIdSize bytes) = this setup's identifier: INST32_SETUP as the
-// host or an earlier call set it, or one made now (this process and the
-// moment) and set there, for this process's later calls and the processes
-// it starts. False for a value too long to be one of ours or a host's.
+// host or an earlier call set it, or one made now and set there, for this
+// process's later calls and the processes it starts. This process's id
+// will do: no other living process has it, and a claim left by an ended
+// one of that id is free to be taken anyway. False for a value too long to
+// be one of ours or a host's.
 static bool SetupIdentifier(char* id)
 {
     DWORD length = GetEnvironmentVariableA(kSetupVariable, id, kSetupIdSize);
     if (length != 0)
         return length < (DWORD)kSetupIdSize;
-    wsprintfA(id, "%lx-%lx", GetCurrentProcessId(), GetTickCount());
+    wsprintfA(id, "%lx", GetCurrentProcessId());
     return SetEnvironmentVariableA(kSetupVariable, id) != FALSE;
 }
 

@@ -348,17 +348,17 @@ void DeleteHandOff()
 void TakeChoice(const char* installDir)
 {
     char recorded[kPathSize];
-    if (!RecordedSystemDataPath(installDir, recorded)) {
-        LogLine("TKW.INI's System Data Path \"%s\" kept: unusable", recorded);
-        g_stepFailed = true;
-        g_pathBuffer[0] = '\0';
-        DeleteHandOff();
-        return;
-    }
-    if (ReadHandOff())
+    bool usable = RecordedSystemDataPath(installDir, recorded);
+    if (usable && ReadHandOff())
         return;
     // No later step may find a hand-off file that is not this one's choice.
-    LogLine("no choice made here: keeps %s", recorded);
+    LogLine(usable ? "no choice made here: keeps %s"
+                   : "TKW.INI's System Data Path \"%s\" kept: unusable",
+            recorded);
     DeleteHandOff();
+    if (!usable) {
+        g_stepFailed = true;
+        recorded[0] = '\0';
+    }
     CopyString(g_pathBuffer, kPathSize, recorded);
 }
