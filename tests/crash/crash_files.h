@@ -42,4 +42,8 @@ const ShippedFile kShipped[] = {
 // The host writes its files in pieces of this size, each write a step.
 const size_t kHostWriteSize = 64 * 1024;
 
+// The event the host signals when it waits before the step it was told to
+// stop before.
+const char kStopEvent[] = "inst32-crashtest-stop";
+
 }  // namespace crash_files

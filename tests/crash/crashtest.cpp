@@ -43,8 +43,10 @@
 #include <vector>
 
 #include "crash/crash_files.h"
+#include "crash/setup_disk.h"
 #include "support/test_support.h"
 
+using namespace crash_files;
 using namespace testing_support;
 
 namespace {
@@ -52,7 +54,6 @@ namespace {
 const char kRoot[] = "C:\\crash";
 const char kInstall[] = "C:\\crash\\App";
 const char kStepsFile[] = "C:\\crash-steps.txt";
-const char kStopEvent[] = "inst32-crashtest-stop";
 const char kDefaultDataPath[] = "C:\\CRASH\\APP\\DATA\\<ROOT>";
 
 struct Scenario {
@@ -108,96 +109,11 @@ std::string PersonContent(const PersonFile& file)
     return crash_files::Content(file.name, file.size);
 }
 
-bool Same(const std::string& a, const std::string& b)
-{
-    return lstrcmpiA(a.c_str(), b.c_str()) == 0;
-}
-
-bool Contains(const std::string& text, const std::string& part)
-{
-    std::string a = text, b = part;
-    CharLowerA(&a[0]);
-    CharLowerA(&b[0]);
-    return a.find(b) != std::string::npos;
-}
-
-std::string BaseName(const std::string& path)
-{
-    return path.substr(path.find_last_of('\\') + 1);
-}
-
-std::string Trimmed(std::string dir)
-{
-    while (dir.size() > 3 && dir.back() == '\\')
-        dir.pop_back();
-    return dir;
-}
-
-bool WriteBytes(const std::string& path, const std::string& bytes)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    bool ok = WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, NULL) &&
-              written == bytes.size();
-    CloseHandle(file);
-    return ok;
-}
-
-const char kMissing[] = "<missing>";
-
-std::string ReadBytes(const std::string& path)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              NULL, OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return kMissing;
-    DWORD size = GetFileSize(file, NULL);
-    std::string bytes(size, '\0');
-    DWORD read = 0;
-    if (size > 0)
-        ReadFile(file, &bytes[0], size, &read, NULL);
-    CloseHandle(file);
-    bytes.resize(read);
-    return bytes;
-}
-
-// Calls visit(path, name, isDirectory) for everything below `dir`, `depth`
-// levels deep.
-template <class Visit>
-void Walk(const std::string& dir, int depth, Visit visit)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(Join(dir, "*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        std::string name = found.cFileName;
-        if (name == "." || name == "..")
-            continue;
-        bool isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        std::string path = Join(dir, name);
-        if (isDirectory && depth > 1)
-            Walk(path, depth - 1, visit);
-        visit(path, name, isDirectory);
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
-}
-
 // The person's file that may be found under `name`, or NULL.
 const PersonFile* PersonFileNamed(const std::string& name)
 {
     for (const PersonFile& file : g_files)
         if (Same(file.name, name) || Same(file.kept, name))
-            return &file;
-    return NULL;
-}
-
-const crash_files::ShippedFile* ShippedNamed(const std::string& name)
-{
-    for (const crash_files::ShippedFile& file : crash_files::kShipped)
-        if (Same(file.name, name))
             return &file;
     return NULL;
 }
@@ -265,19 +181,6 @@ struct SetupRun {
     bool hung = false;
 };
 
-std::vector<std::string> Fields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
-        if (tab == std::string::npos)
-            return fields;
-        start = tab + 1;
-    }
-}
-
 void ReadSteps(SetupRun& run)
 {
     std::string text = ReadBytes(kStepsFile);
@@ -292,7 +195,7 @@ void ReadSteps(SetupRun& run)
         start = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        std::vector<std::string> f = Fields(line);
+        std::vector<std::string> f = Split(line, '\t');
         if (f[0] == "result" && f.size() == 3)
             (f[1] == "GetSysDataPath" ? run.getSysDataPath : run.updateAppInfo) = std::atoi(f[2].c_str());
         else if (f[0] == "box" && f.size() == 2)
@@ -321,30 +224,10 @@ SetupRun RunSetup(const Scenario& scenario, int stopBefore)
 {
     SetupRun run;
     DeleteFileA(kStepsFile);
-    HANDLE stop = CreateEventA(NULL, TRUE, FALSE, kStopEvent);
-    ResetEvent(stop);
     std::string command = "\"" + g_setup + "\" \"" + g_dll + "\" \"" + kInstall + "\" \"" +
                           scenario.answer + "\" \"" + kStepsFile + "\" " +
                           std::to_string(stopBefore);
-    STARTUPINFOA startup = {sizeof startup};
-    PROCESS_INFORMATION process;
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back('\0');
-    if (!CreateProcessA(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
-        std::printf("can't start %s\n", g_setup.c_str());
-        std::exit(2);
-    }
-    HANDLE both[2] = {stop, process.hProcess};
-    DWORD which = WaitForMultipleObjects(2, both, FALSE, 120000);
-    if (which != WAIT_OBJECT_0 + 1) {
-        run.stopped = which == WAIT_OBJECT_0;
-        run.hung = !run.stopped;
-        TerminateProcess(process.hProcess, 9);
-    }
-    WaitForSingleObject(process.hProcess, 60000);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    CloseHandle(stop);
+    run.stopped = RunSetupHost(command, 120000, &run.hung);
     ReadSteps(run);
     return run;
 }
@@ -362,21 +245,6 @@ bool IsTemplate(const std::string& name)
         if (Same(name, t))
             return true;
     return false;
-}
-
-bool IsDataFileName(const std::string& name)
-{
-    static const char* const names[] = {"reports.tbl", "saverprt.win", "sqldial.tbl",
-                                        "unfcdtyp.tbl", "project.tkw",  "projuser.mas",
-                                        "tkmaster.dat", "sqldial.v62"};
-    for (const char* n : names)
-        if (Same(name, n))
-            return true;
-    std::string upper = name;
-    CharUpperA(&upper[0]);
-    return upper.compare(0, 4, "#BLP") == 0 ||
-           (upper.compare(0, 3, "TKW") == 0 && upper.size() > 4 &&
-            upper.compare(upper.size() - 4, 4, ".INI") == 0 && upper != "TKW.INI");
 }
 
 bool InStaging(const std::string& path)
@@ -528,53 +396,12 @@ std::vector<int> ChoosePoints(const std::vector<Step>& steps, int wanted)
 
 // --- What the disk holds.
 
-// What is wrong with TKW.INI, "" when it is whole: a section line, then
-// key=value lines of its keys, each once, no NUL, every line ended, the
-// Default Data Path as it was. `dataDir` receives where it says the data
-// are (the installation directory when it names no System Data Path),
-// `transient` its Transient Data Path.
+// What is wrong with the installation's TKW.INI, "" when it is whole (see
+// setup_disk.h).
 std::string SettingsFault(std::string* dataDir, std::string* transient)
 {
-    std::string text = ReadBytes(SettingsFile());
-    if (text == kMissing)
-        return "TKW.INI missing";
-    if (text.empty() || text.find('\0') != std::string::npos || text.back() != '\n')
-        return "TKW.INI cut (" + std::to_string(text.size()) + " bytes)";
-    std::map<std::string, std::string> values;
-    bool section = false;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty())
-            continue;
-        if (!section) {
-            if (line != "[TKWin]")
-                return "TKW.INI starts with \"" + line + "\"";
-            section = true;
-            continue;
-        }
-        size_t equals = line.find('=');
-        std::string key = line.substr(0, equals);
-        if (equals == std::string::npos || values.count(key) != 0 ||
-            (key != "Default Data Path" && key != "System Data Path" &&
-             key != "Transient Data Path"))
-            return "TKW.INI holds the line \"" + line + "\"";
-        values[key] = line.substr(equals + 1);
-    }
-    if (values["Default Data Path"] != kDefaultDataPath)
-        return "TKW.INI lost its Default Data Path";
-    std::string recorded = values.count("System Data Path") ? values["System Data Path"] : "";
-    if (values.count("System Data Path") &&
-        (recorded.size() < 4 || recorded.compare(1, 2, ":\\") != 0 || recorded.back() != '\\' ||
-         recorded[recorded.size() - 2] == '\\'))
-        return "TKW.INI's System Data Path is \"" + recorded + "\"";
-    *dataDir = recorded.empty() ? kInstall : Trimmed(recorded);
-    *transient = values["Transient Data Path"];
-    return "";
+    return crash_files::SettingsFault(SettingsFile(), kDefaultDataPath, kInstall, dataDir,
+                                      transient);
 }
 
 // Whose a file found under a data file's name is.

@@ -1,40 +1,49 @@
 // A setup host, as small as a real one can be: loads the built INST32.dll by
 // its full path and installs into a directory the way a setup does; for the
 // crash test it can stop dead before any step that changes the disk.
-//   crash_setup <INST32.dll> <installation directory> <answer> <steps file> [<stop before>]
+//   crash_setup <INST32.dll> <installation directory> <answer> <steps file>
+//               [<stop before> [<plan>]]
 // <answer> "no": the library's question is answered No (every box it shows
-// is answered No or dismissed); a path: given beforehand as the unattended
-// answer, as a deployment tool gives it. Between the two calls the host
-// copies the product's files (crash_files.h) into the installation
-// directory as its own copy does: each file truncated, then written piece
-// by piece.
+// is answered No or dismissed); "yes:PATH": the question is answered Yes,
+// PATH typed into the Choose System Data Path dialog and OK pressed, its
+// creation confirmed (any later box is answered No, the dialog shown again
+// is cancelled); anything else: given beforehand as the unattended answer,
+// as a deployment tool gives it (a path, or the keep word). Between the two
+// calls the host copies the product's files (crash_files.h) into the
+// installation directory as its own copy does: each file truncated, then
+// written piece by piece.
+//
+// <plan> (default "g,c,u"): what the host does, in order, separated by
+// commas: "g" calls GetSysDataPath, "c" copies the product's files, "u"
+// calls UpdateAppInfo; "cN" copies the first N files whole and then fails
+// half-way through the next, as a copy that runs out of luck does. Each may
+// name another installation directory after "=" ("g=C:\Other": the
+// person went Back and chose this one first). A plan without "u" is a setup
+// abandoned after its question.
 //
 // Steps: every call of the library to a KERNEL32 function that changes the
 // disk (its imports are routed through this host), and each create and
 // write of the host's own copy, is numbered and written to <steps file>,
 // one a line: "N <tab> call <tab> operation <tab> path <tab> second path".
 // The file also gets "result <tab> export <tab> value" after each export,
-// "box <tab> text" for each box and "unrouted <tab> function" for each
+// "box <tab> text" for each box ("dialog <tab> text" for the Choose System
+// Data Path dialog) and "unrouted <tab> function" for each
 // import that changes the disk without a step. With <stop before> N the host signals the
 // event "inst32-crashtest-stop" before step N is made and waits there: the
 // crash test then ends it with TerminateProcess, as a crash would.
-//
-// With the environment variable SETUP_HOST_CALL set to GetSysDataPath or
-// UpdateAppInfo the host makes that one call only, without its copy: one of
-// the two processes of a setup whose calls run in two.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "crash/crash_files.h"
+#include "crash/setup_disk.h"
 
 namespace {
 
 typedef CHAR(WINAPI* EntryExport)(HWND, LPSTR, LPSTR, LPSTR, LPSTR);
-
-const char kStopEvent[] = "inst32-crashtest-stop";
 
 FILE* g_steps;
 const char* g_call = "";
@@ -50,7 +59,7 @@ void Step(const char* operation, const char* path, const char* second = "")
     if (g_step != g_stopBefore)
         return;
     std::fflush(g_steps);
-    HANDLE stop = OpenEventA(EVENT_MODIFY_STATE, FALSE, kStopEvent);
+    HANDLE stop = OpenEventA(EVENT_MODIFY_STATE, FALSE, crash_files::kStopEvent);
     if (stop != NULL)
         SetEvent(stop);
     Sleep(INFINITE);
@@ -264,8 +273,39 @@ void RouteImports(HMODULE library)
 }
 
 HHOOK g_hook;
+// With "yes:PATH": the path typed into the dialog, which is answered once.
+const char* g_typedPath;
+bool g_dialogAnswered;
 
-// Every message box the library shows is answered No (or dismissed).
+bool Mentions(const char* text, const char* part)
+{
+    return std::strstr(text, part) != NULL;
+}
+
+bool IsChoiceDialog(HWND window)
+{
+    char caption[64] = "";
+    GetWindowTextA(window, caption, sizeof caption);
+    return lstrcmpA(caption, "Choose System Data Path") == 0;
+}
+
+// The person's Yes: to the question, then the path typed and OK, then Yes to
+// the directory's creation. A dialog shown again (its path refused) is
+// cancelled, so that the setup never waits.
+void AnswerYes(HWND window, const char* text)
+{
+    if (IsChoiceDialog(window)) {
+        SetDlgItemTextA(window, 2002, g_typedPath);
+        PostMessageA(window, WM_COMMAND, g_dialogAnswered ? IDCANCEL : IDOK, 0);
+        g_dialogAnswered = true;
+        return;
+    }
+    bool yes = Mentions(text, "Do you wish to") || Mentions(text, "Do you want the directory");
+    PostMessageA(window, WM_COMMAND, yes ? IDYES : IDNO, 0);
+}
+
+// Every message box the library shows is answered No (or dismissed), unless
+// the person answers Yes.
 LRESULT CALLBACK AnswerBoxes(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code == HCBT_ACTIVATE) {
@@ -280,8 +320,11 @@ LRESULT CALLBACK AnswerBoxes(int code, WPARAM wParam, LPARAM lParam)
             for (char* p = text; *p; ++p)
                 if (*p == '\n' || *p == '\r' || *p == '\t')
                     *p = ' ';
-            std::fprintf(g_steps, "box\t%s\n", text);
-            PostMessageA(window, WM_COMMAND, IDNO, 0);
+            std::fprintf(g_steps, "%s\t%s\n", IsChoiceDialog(window) ? "dialog" : "box", text);
+            if (g_typedPath != NULL)
+                AnswerYes(window, text);
+            else
+                PostMessageA(window, WM_COMMAND, IDNO, 0);
         }
     }
     return CallNextHookEx(g_hook, code, wParam, lParam);
@@ -300,11 +343,15 @@ CHAR Call(const char* name, EntryExport entry, HWND owner, const char* installDi
 }
 
 // The host's own copy of one product file: truncated, then written in
-// pieces, as an installer's copy overwrites a file.
-void CopyProductFile(const std::string& installDir, const crash_files::ShippedFile& shipped)
+// pieces, as an installer's copy overwrites a file; with `cut` it stops
+// half-way, leaving the file as a failed copy does.
+void CopyProductFile(const std::string& installDir, const crash_files::ShippedFile& shipped,
+                     bool cut = false)
 {
     std::string path = installDir + "\\" + shipped.name;
     std::string bytes = crash_files::ShippedContent(shipped.name, shipped.size);
+    if (cut)
+        bytes.resize(bytes.size() / 2);
     Step("CreateFileA", path.c_str());
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
     for (size_t done = 0; done < bytes.size(); done += crash_files::kHostWriteSize) {
@@ -321,18 +368,21 @@ void CopyProductFile(const std::string& installDir, const crash_files::ShippedFi
 
 int main(int argc, char** argv)
 {
-    if (argc != 5 && argc != 6) {
+    if (argc < 5 || argc > 7) {
         std::fprintf(stderr,
                      "usage: crash_setup <INST32.dll> <installDir> <answer> <steps file> [<stop "
-                     "before>]\n");
+                     "before> [<plan>]]\n");
         return 2;
     }
     g_steps = std::fopen(argv[4], "w");
     if (g_steps == NULL)
         return 2;
-    g_stopBefore = argc == 6 ? std::atoi(argv[5]) : 0;
+    g_stopBefore = argc >= 6 ? std::atoi(argv[5]) : 0;
     bool answerNo = lstrcmpiA(argv[3], "no") == 0;
-    SetEnvironmentVariableA("INST32_SYSTEM_DATA_PATH", answerNo ? NULL : argv[3]);
+    bool answerYes = std::strncmp(argv[3], "yes:", 4) == 0;
+    if (answerYes)
+        g_typedPath = argv[3] + 4;
+    SetEnvironmentVariableA("INST32_SYSTEM_DATA_PATH", answerNo || answerYes ? NULL : argv[3]);
 
     HMODULE library = LoadLibraryA(argv[1]);
     if (library == NULL)
@@ -346,17 +396,26 @@ int main(int argc, char** argv)
                                  100, NULL, NULL, GetModuleHandleA(NULL), NULL);
     g_hook = SetWindowsHookExA(WH_CBT, AnswerBoxes, NULL, GetCurrentThreadId());
 
-    char only[32] = "";
-    GetEnvironmentVariableA("SETUP_HOST_CALL", only, sizeof only);
-    if (lstrcmpA(only, "UpdateAppInfo") != 0)
-        Call("GetSysDataPath", getSysDataPath, owner, argv[2]);
-    if (only[0] == '\0') {
-        g_call = "host copy";
-        for (const crash_files::ShippedFile& shipped : crash_files::kShipped)
-            CopyProductFile(argv[2], shipped);
+    for (std::string action : crash_files::Split(argc == 7 ? argv[6] : "g,c,u", ',')) {
+        size_t equals = action.find('=');
+        std::string installDir = equals == std::string::npos ? argv[2] : action.substr(equals + 1);
+        action = action.substr(0, equals);
+        if (action == "g") {
+            g_dialogAnswered = false;
+            Call("GetSysDataPath", getSysDataPath, owner, installDir.c_str());
+        } else if (action == "u") {
+            Call("UpdateAppInfo", updateAppInfo, owner, installDir.c_str());
+        } else if (!action.empty() && action[0] == 'c') {
+            size_t whole = action.size() > 1 ? (size_t)std::atoi(action.c_str() + 1) : (size_t)-1;
+            g_call = "host copy";
+            size_t copied = 0;
+            for (const crash_files::ShippedFile& shipped : crash_files::kShipped) {
+                CopyProductFile(installDir, shipped, copied == whole);
+                if (copied++ == whole)
+                    break;
+            }
+        }
     }
-    if (lstrcmpA(only, "GetSysDataPath") != 0)
-        Call("UpdateAppInfo", updateAppInfo, owner, argv[2]);
     std::fclose(g_steps);
     return 0;
 }

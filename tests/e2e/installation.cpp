@@ -263,7 +263,7 @@ void ChoosePathInDialog(WindowDriver& driver, const std::string& path)
 }
 
 std::string RunSetupProcess(const std::string& installDir, const std::string& answer,
-                            const char* setup, const char* call)
+                            const char* setup, const char* plan)
 {
     char self[MAX_PATH];
     GetModuleFileNameA(NULL, self, sizeof self);
@@ -274,9 +274,8 @@ std::string RunSetupProcess(const std::string& installDir, const std::string& an
     std::string output = Join(temp, "setup-process.txt");
     DeleteFileA(output.c_str());
     std::string command = "\"" + program + "\" \"" + Inst32DllPath() + "\" \"" + installDir +
-                          "\" \"" + answer + "\" \"" + output + "\"";
+                          "\" \"" + answer + "\" \"" + output + "\" 0 " + plan;
     ScopedEnvironment identifier("INST32_SETUP", setup);
-    ScopedEnvironment only("SETUP_HOST_CALL", call);
     STARTUPINFOA startup = {sizeof startup};
     PROCESS_INFORMATION process;
     std::vector<char> line(command.begin(), command.end());

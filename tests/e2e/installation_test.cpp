@@ -1133,7 +1133,7 @@ TEST(OffTheStraightPath, ASecondSetupBetweenAnothersTwoCallsIsRefused)
     // identifier.
     std::string second = Join(w.root, "Second");
     MakeDirs(second);
-    std::string said = RunSetupProcess(second, "no", NULL, NULL);
+    std::string said = RunSetupProcess(second, "no", NULL);
 
     // Told, in each of its calls, which did nothing; nothing of this
     // setup's touched.

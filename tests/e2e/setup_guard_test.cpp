@@ -42,8 +42,7 @@ TEST(SetupGuard, ANameTakenBySomethingElseRefusesEverySetup)
         std::string settings = ReadFileBytes(Join(w.install, "TKW.INI"));
         std::string data = Tree(w.data);
 
-        std::string said =
-            RunSetupProcess(w.install, unattended ? moved : "no", "a setup", NULL);
+        std::string said = RunSetupProcess(w.install, unattended ? moved : "no", "a setup");
 
         EXPECT_NE(said.find("result\tGetSysDataPath\t3"), std::string::npos) << said;
         EXPECT_NE(said.find("result\tUpdateAppInfo\t3"), std::string::npos) << said;
@@ -89,13 +88,13 @@ TEST(SetupGuard, TheTwoCallsOfOneSetupMayRunInTwoProcesses)
     EXPECT_NE(parked, "");
 
     // Another setup's process, while this one lives: refused, nothing moved.
-    std::string said = RunSetupProcess(w.install, w.data, "another setup", "UpdateAppInfo");
+    std::string said = RunSetupProcess(w.install, w.data, "another setup", "u");
     EXPECT_NE(said.find("result\tUpdateAppInfo\t3"), std::string::npos) << said;
     EXPECT_EQ(Tree(Join(w.install, "~INST32 parked data")), parked);
     EXPECT_FALSE(Exists(Join(w.data, "reports.tbl")));
 
     // The setup's own second process updates.
-    said = RunSetupProcess(w.install, w.data, setup.c_str(), "UpdateAppInfo");
+    said = RunSetupProcess(w.install, w.data, setup.c_str(), "u");
     EXPECT_NE(said.find("result\tUpdateAppInfo\t1"), std::string::npos) << said;
     for (const char* name : {"reports.tbl", "tkmaster.dat"})
         EXPECT_EQ(ReadFileBytes(Join(w.data, name)), std::string(name) + ", edited");
@@ -104,7 +103,7 @@ TEST(SetupGuard, TheTwoCallsOfOneSetupMayRunInTwoProcesses)
               std::string::npos);
 
     // Its update ended the setup: another may begin.
-    said = RunSetupProcess(w.install, "KEEP", "another setup", "GetSysDataPath");
+    said = RunSetupProcess(w.install, "KEEP", "another setup", "g");
     EXPECT_NE(said.find("result\tGetSysDataPath\t1"), std::string::npos) << said;
 }
 
