@@ -2,6 +2,7 @@
 // directories recorded in the installation's settings file.
 #include "module/module_state.h"
 #include "module/setup_log.h"
+#include "paths/path_checks.h"
 #include "paths/paths.h"
 #include "update/update.h"
 
@@ -17,8 +18,8 @@ static const char* const kSettingsKeys[] = {kDefaultDataPathKey, kSystemDataPath
 static const char kSettingsFolderName[] = "~INST32 settings";
 
 static const char kSettingsNotWritten[] =
-    "Setup could not write TKW.INI in the installation directory: another program is using "
-    "it.  Close that program, then run Setup again.";
+    "Setup could not write TKW.INI in the installation directory.  Close any program that "
+    "uses it, then run Setup again.";
 
 int CreateScratchDirectory(const char* name)
 {
@@ -87,9 +88,13 @@ static bool CommitCopy(const char* copy, const char* ini)
 // writes fail (the move's commit and the settings step both write it).
 static bool s_toldNotWritten;
 
-static void ReportNotWritten(DWORD error, const char* ini)
+// An installation directory that is not there (a host that copied nothing)
+// has no settings file to write: only logged.
+static void ReportNotWritten(DWORD error, const char* installDir, const char* ini)
 {
     LogError(error, "%s could not be written", ini);
+    if (!IsExistingDirectory(installDir))
+        return;
     g_stepFailed = true;
     if (!s_toldNotWritten)
         Tell(GetActiveWindow(), kSettingsNotWritten, MB_ICONSTOP);
@@ -123,7 +128,7 @@ static bool ReplaceSettings(const char* installDir, const char* ini, bool existe
         RemoveOwnFolder(folder);
     }
     if (!written) {
-        ReportNotWritten(error, ini);
+        ReportNotWritten(error, installDir, ini);
         return false;
     }
     for (int i = 0; i < count; ++i)
