@@ -73,7 +73,7 @@ if(NOT functions)
   string(APPEND failures "no imported functions found\n")
 endif()
 
-# Small enough to ship anywhere: at most 27 KB, stripped. A signed copy is
+# Small enough to ship anywhere: at most 28 KB, stripped. A signed copy is
 # measured without its signature, which is appended to the file and grows
 # with the signer's certificate chain, not with the library.
 file(SIZE ${DLL} size)
