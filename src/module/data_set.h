@@ -12,6 +12,10 @@ extern const char kTemplateFiles[][kShortNameSize];
 extern const int kTemplateFileCount;
 extern const char kDataFilePattern[];    // "#blp*.*"
 extern const char kUserIniPattern[];     // "TKW*.INI"
+// Two of the data files with rules of their own: the SQL dialect table and
+// its backup (the names in kDataFiles, not copies of them).
+static const char* const kSqlDialectTable = kDataFiles[2];   // "sqldial.tbl"
+static const char* const kSqlDialectBackup = kDataFiles[7];  // "sqldial.v62"
 
 // True when `name` (a file name as the directory search returned it) really
 // matches `pattern`: the search also matches generated 8.3 names.

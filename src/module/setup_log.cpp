@@ -20,9 +20,10 @@ static bool s_unattended = false;
 static char s_answer[kFormattedSize];
 static char s_logPath[kPathSize];
 static char s_installDir[kPathSize];
-static bool s_inCall = false;
 bool g_copyFailed = false;
 bool g_stepFailed = false;
+const char kSetupCaption[] = "Setup";
+const char* g_callInstallDir;
 void (*g_logSink)(const char* line);
 
 // `out` (`size` bytes) = the variable's value; "" when it is not set or does
@@ -39,13 +40,11 @@ __attribute__((noinline)) static DWORD ReadVariable(const char* name, char* out,
 // relocation for them).
 static const char kCallLines[][20] = {"GetSysDataPath %s", "UpdateAppInfo %s", "%s"};
 
-// A line of a log, this library's or its host's: a time stamp first.
-static const char kStampMask[] = "0000-00-00 00:00:00";
-
 // The log is written into a file only when that is a log: never a file of
 // the data set or the settings file (created in a System Data Path, a move
 // would take it for the person's table), nor a stream of some other file,
-// and an existing file only when it is empty or starts as a log line does.
+// and an existing file only when it is empty or starts as a log line does,
+// this library's or its host's: with a time stamp, "2026-12-13 ...".
 // Anything else is someone's file.
 static bool IsLogFile(const char* path)
 {
@@ -59,17 +58,16 @@ static bool IsLogFile(const char* path)
             return false;
     HANDLE file = CreateFileA(full, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
                               OPEN_EXISTING, 0, NULL);
+    // Nothing there, made as a log; or nothing the log could open either.
     if (file == INVALID_HANDLE_VALUE)
-        return GetFileAttributesA(full) == INVALID_FILE_ATTRIBUTES;  // made as a log
-    char start[sizeof kStampMask];
+        return true;
+    char year[5];
     DWORD size = 0;
-    BOOL read = ReadFile(file, start, sizeof start - 1, &size, NULL);
+    BOOL read = ReadFile(file, year, sizeof year, &size, NULL);
     CloseHandle(file);
-    for (DWORD i = 0; read && size != 0 && i < sizeof start - 1; ++i) {
-        bool digit = start[i] >= '0' && start[i] <= '9';
-        if (i >= size || (kStampMask[i] == '0' ? !digit : start[i] != kStampMask[i]))
+    for (DWORD i = 0; read && size != 0 && i < sizeof year; ++i)
+        if (i >= size || (i < 4 ? year[i] < '0' || year[i] > '9' : year[i] != '-'))
             return false;
-    }
     return read;
 }
 
@@ -77,21 +75,16 @@ void BeginCall(ExportCall call, const char* installDir)
 {
     s_unattended = ReadVariable("INST32_SYSTEM_DATA_PATH", s_answer, sizeof s_answer) != 0;
     ReadVariable("INST32_LOG", s_logPath, sizeof s_logPath);
-    if (s_logPath[0] != '\0' && !IsLogFile(s_logPath))
+    if (!IsLogFile(s_logPath))
         s_logPath[0] = '\0';
     g_copyFailed = false;
     g_stepFailed = false;
     // Another host's call names an action, not an installation.
-    s_inCall = call != kOtherHostCall;
+    g_callInstallDir = call != kOtherHostCall ? s_installDir : NULL;
     s_installDir[0] = '\0';
     if (lstrlenA(installDir) < kPathSize)
         lstrcpyA(s_installDir, installDir);
     LogLine(kCallLines[call], installDir);
-}
-
-const char* CallInstallDir()
-{
-    return s_inCall ? s_installDir : NULL;
 }
 
 bool IsUnattended()
@@ -154,7 +147,7 @@ void Tell(HWND owner, const char* text, UINT icon)
 {
     LogLine("%s", text);
     if (!s_unattended)
-        MessageBoxA(owner, text, "Setup", MB_OK | icon);
+        MessageBoxA(owner, text, kSetupCaption, MB_OK | icon);
 }
 
 void LogError(DWORD error, const char* format, ...)

@@ -19,7 +19,7 @@ void BeginCall(ExportCall call, const char* installDir);
 // The installation directory of the export call in progress, as the host
 // passed it: null before any export was called (the library's steps run on
 // their own) and during another host's call, "" when it did not fit a path.
-const char* CallInstallDir();
+extern const char* g_callInstallDir;
 // True when an answer was given: no question, dialog, browser or message box
 // may appear, whatever happens.
 bool IsUnattended();
@@ -43,6 +43,8 @@ extern void (*g_logSink)(const char* line);
 // `format` gives (as wvsprintfA formats it). Nothing when no log is named.
 // The thread's last-error value may change: read it before logging.
 void LogLine(const char* format, ...);
+// The caption of the library's questions and warnings.
+extern const char kSetupCaption[];  // "Setup"
 // Logs `text` and, unless the run is unattended, shows it in a box with the
 // caption "Setup", owned by `owner`.
 void Tell(HWND owner, const char* text, UINT icon);

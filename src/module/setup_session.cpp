@@ -63,10 +63,8 @@ bool BeginSetup()
 {
     SetupSession* session = Session();
     char id[kSetupIdSize];
-    if (session == NULL || !SetupIdentifier(id)) {
-        LogError(GetLastError(), "one-setup guard");
+    if (session == NULL || !SetupIdentifier(id))
         return false;
-    }
     LONG me = (LONG)GetCurrentProcessId();
     for (;;) {
         LONG owner = InterlockedCompareExchange(&session->owner, me, 0);
@@ -94,7 +92,6 @@ void EndSetup()
     if (session == NULL || session->owner != (LONG)GetCurrentProcessId())
         return;
     session->handOffFailed = 0;
-    session->setup[0] = '\0';
     session->owner = 0;
 }
 

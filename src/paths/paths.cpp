@@ -237,15 +237,6 @@ bool HandOffFilePath(char* out)
 
 static bool s_handOffFailed;
 
-// Writes `line` and CR LF, as a text-mode write does.
-static bool WriteLine(HANDLE file, const char* line)
-{
-    DWORD written;
-    DWORD length = lstrlenA(line);
-    return WriteFile(file, line, length, &written, NULL) && written == length &&
-           WriteFile(file, "\r\n", 2, &written, NULL) && written == 2;
-}
-
 int WriteHandOff(const char* path)
 {
     char handOff[kPathSize];
@@ -261,9 +252,14 @@ int WriteHandOff(const char* path)
                               FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
-    const char* installDir = CallInstallDir();
-    bool written = WriteLine(file, path) && (installDir == NULL || WriteLine(file, installDir));
-    s_handOffFailed = !CloseHandle(file) || !written;
+    // Text-mode lines: the path, then the installation, each with CR LF.
+    const char* installDir = g_callInstallDir;
+    char text[2 * (kPathSize + 1)];
+    DWORD length = wsprintfA(text, installDir != NULL ? "%s\r\n%s\r\n" : "%s\r\n", path,
+                             installDir);
+    DWORD written;
+    bool whole = WriteFile(file, text, length, &written, NULL) && written == length;
+    s_handOffFailed = !CloseHandle(file) || !whole;
     return !s_handOffFailed;
 }
 
@@ -319,9 +315,7 @@ int ReadHandOff()
     CloseHandle(file);
     if (!read)
         return 0;
-    const char* installDir = CallInstallDir();
-    if (size == 0 && installDir == NULL)
-        return 1;  // no line: the path buffer stays as it was
+    const char* installDir = g_callInstallDir;
     // A first line that is no path the dialog could have recorded counts as
     // no hand-off at all, rather than sending the data somewhere else; so
     // does a choice made for another installation (a setup abandoned there).
@@ -352,9 +346,7 @@ void TakeChoice(const char* installDir)
     if (usable && ReadHandOff())
         return;
     // No later step may find a hand-off file that is not this one's choice.
-    LogLine(usable ? "no choice made here: keeps %s"
-                   : "TKW.INI's System Data Path \"%s\" kept: unusable",
-            recorded);
+    LogLine(usable ? "no choice: keeps %s" : "System Data Path %s unusable", recorded);
     DeleteHandOff();
     if (!usable) {
         g_stepFailed = true;

@@ -70,11 +70,11 @@ bool HandOffFilePath(char* out);
 int WriteHandOff(const char* path);
 // True when the last WriteHandOff could not put its line into the file.
 bool HandOffFailed();
-// Reads the hand-off file's first line into the path buffer; 1 when the file
-// could be opened (outside an export call an empty file leaves the path
-// buffer as it was). During a call, a file without the second line, or
-// whose second line names another installation, is no choice (0). Nothing
-// is read while this setup's choice is known not to be in the file.
+// Reads the hand-off file's first line into the path buffer; 1 when it holds
+// a choice (0 leaves the path buffer as it was). During a call, a file
+// without the second line, or whose second line names another
+// installation, holds none. Nothing is read while this setup's choice is
+// known not to be in the file.
 int ReadHandOff();
 // Deletes the hand-off file, so that no later step takes a choice from it.
 void DeleteHandOff();

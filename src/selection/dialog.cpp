@@ -8,7 +8,6 @@
 #include "resources/resource_ids.h"
 #include "selection/selection.h"
 
-static const char kSetupCaption[] = "Setup";
 static const char kBrowserTitle[] = "Find Directory";
 
 static const char kDirectoryIntro[] = "The directory:\n\n";

@@ -1,11 +1,11 @@
 // The question that opens the choice of a System Data Path, and the backup of
 // the SQL dialect table that the choice is followed by.
+#include "module/data_set.h"
 #include "module/module_state.h"
 #include "module/setup_log.h"
 #include "paths/paths.h"
 #include "selection/selection.h"
 
-static const char kSetupCaption[] = "Setup";
 
 static const char kFreshQuestion[] =
     "Setup can create a separate data directory, called the System Data Path, where  files "
@@ -20,8 +20,6 @@ static const char kExistingQuestionTail[] =
 // Texts, not pointers: the DLL carries no relocation for them.
 static const char kAnswerLines[][24] = {"question answered No", "question answered Yes"};
 
-static const char kSqlDialectTable[] = "sqldial.tbl";
-static const char kSqlDialectBackup[] = "sqldial.v62";
 
 // The question for an existing installation names the path it records.
 static bool ExistingInstallationQuestion(const char* installDir, char* text)

@@ -7,8 +7,6 @@
 #include "transfer/transfer.h"
 #include "update/update.h"
 
-static const char kSqlDialectTable[] = "sqldial.tbl";
-static const char kSqlDialectBackup[] = "sqldial.v62";
 // How the recorded and the chosen path compare, as logged.
 static const char kComparisons[][10] = {"different", "the same"};
 

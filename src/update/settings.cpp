@@ -2,7 +2,6 @@
 // directories recorded in the installation's settings file.
 #include "module/module_state.h"
 #include "module/setup_log.h"
-#include "paths/path_checks.h"
 #include "paths/paths.h"
 #include "update/update.h"
 
@@ -18,8 +17,7 @@ static const char* const kSettingsKeys[] = {kDefaultDataPathKey, kSystemDataPath
 static const char kSettingsFolderName[] = "~INST32 settings";
 
 static const char kSettingsNotWritten[] =
-    "Setup could not write TKW.INI in the installation directory.  Close any program that "
-    "uses it, then run Setup again.";
+    "Setup could not write TKW.INI.  Close the programs using it, then run Setup again.";
 
 int CreateScratchDirectory(const char* name)
 {
@@ -65,7 +63,7 @@ static bool SystemDataPathValue(const char* path, char* value)
     return EnsureTrailingSeparator(value, kProfileValueSize);
 }
 
-static void RemoveCopy(const char* copy)
+__attribute__((noinline)) static void RemoveCopy(const char* copy)
 {
     SetFileAttributesA(copy, FILE_ATTRIBUTE_NORMAL);  // taken from a read-only file
     DeleteFileA(copy);
@@ -82,23 +80,6 @@ static bool CommitCopy(const char* copy, const char* ini)
     CloseHandle(file);
     return flushed &&
            MoveFileExA(copy, ini, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
-}
-
-// The settings file could not be replaced: said once a call however many
-// writes fail (the move's commit and the settings step both write it).
-static bool s_toldNotWritten;
-
-// An installation directory that is not there (a host that copied nothing)
-// has no settings file to write: only logged.
-static void ReportNotWritten(DWORD error, const char* installDir, const char* ini)
-{
-    LogError(error, "%s could not be written", ini);
-    if (!IsExistingDirectory(installDir))
-        return;
-    g_stepFailed = true;
-    if (!s_toldNotWritten)
-        Tell(GetActiveWindow(), kSettingsNotWritten, MB_ICONSTOP);
-    s_toldNotWritten = true;
 }
 
 // Writes `count` keys (a NULL value is left out) into a copy of the settings
@@ -128,7 +109,10 @@ static bool ReplaceSettings(const char* installDir, const char* ini, bool existe
         RemoveOwnFolder(folder);
     }
     if (!written) {
-        ReportNotWritten(error, installDir, ini);
+        LogError(error, "%s could not be written", ini);
+        // An installation directory that is not there (a host that copied
+        // nothing) has no settings file to write.
+        g_stepFailed |= error != ERROR_PATH_NOT_FOUND;
         return false;
     }
     for (int i = 0; i < count; ++i)
@@ -166,9 +150,10 @@ int WriteSettingsFile(const char* installDir, int moved)
                         "trans\\"))
             values[2] = transientDataPath;
     }
-    if (values[0] != NULL || values[2] != NULL)
-        ReplaceSettings(installDir, ini, existed, kSettingsKeys, values, 3);
-    s_toldNotWritten = false;
+    // Told here, once: the move's commit may have failed on the file before.
+    if ((values[0] != NULL || values[2] != NULL) &&
+        !ReplaceSettings(installDir, ini, existed, kSettingsKeys, values, 3) && g_stepFailed)
+        Tell(NULL, kSettingsNotWritten, MB_ICONSTOP);
     return 1;
 }
 

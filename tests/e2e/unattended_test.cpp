@@ -514,6 +514,7 @@ const LogTargetCase kLogTargets[] = {
     {"the settings file", "install", "TKW.INI", NULL, false},
     {"a data file's name with a dot Windows drops", "new", "reports.tbl.", NULL, false},
     {"a text of the person's", "root", "notes.txt", "my notes\r\n", false},
+    {"a text that starts with a year", "root", "plans.txt", "2026 plans\r\n", false},
     {"a stream of the person's file", "root", "notes.txt:log", NULL, false},
     {"an empty file", "root", "empty.log", "", true},
     {"the setup's log", "root", "setup.log", "2026-12-13 05:13:05 SETUP Tarnwick 6.3 setup\r\n",
@@ -583,7 +584,7 @@ TEST_P(UnusableRecordedPath, IsKeptAsItIsRecorded)
     EXPECT_FALSE(Exists(Join(w.install, "~INST32 parked data")));
     bool said = false;
     for (const std::string& line : LogLines(log))
-        said = said || line == "TKW.INI's System Data Path \"" + value + "\" kept: unusable";
+        said = said || line == "System Data Path " + value + " unusable";
     EXPECT_TRUE(said);
 }
 
@@ -656,7 +657,7 @@ TEST(UnattendedInstallation, AnUpdateWithNoChoiceKeepsWhatTheInstallationRecords
         EXPECT_FALSE(Exists(HandOffPath()));
         bool said = false;
         for (const std::string& line : LogLines(log))
-            said = said || line == "no choice made here: keeps " + w.data + "\\";
+            said = said || line == "no choice: keeps " + w.data + "\\";
         EXPECT_TRUE(said);
     }
 }

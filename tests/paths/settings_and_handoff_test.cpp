@@ -168,11 +168,11 @@ TEST_F(HandOffTest, AnEmptyPathLeavesNoHandOffFile)
     EXPECT_STREQ(g_pathBuffer, "C:\\BEFORE");
 }
 
-TEST_F(HandOffTest, AnEmptyFileKeepsThePathBuffer)
+TEST_F(HandOffTest, AnEmptyFileHoldsNoChoice)
 {
     WriteFileBytes(temp_ + "installr.tmp", "");
     lstrcpyA(g_pathBuffer, "C:\\BEFORE");
-    EXPECT_EQ(ReadHandOff(), 1);
+    EXPECT_EQ(ReadHandOff(), 0);
     EXPECT_STREQ(g_pathBuffer, "C:\\BEFORE");
 }
 
