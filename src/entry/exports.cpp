@@ -32,9 +32,8 @@ static void KeepRecordedChoice(HWND owner)
 static bool SettledByAnUnfinishedSetup(const char* installDir)
 {
     char recorded[kPathSize];
-    g_pathBuffer[0] = '\0';
     return RecordedSystemDataPath(installDir, recorded) && ReadHandOff() &&
-           g_pathBuffer[0] != '\0' && SameDirectory(g_pathBuffer, recorded);
+           SameDirectory(g_pathBuffer, recorded);
 }
 
 INT_PTR AskForChoice(HWND owner, const char* installDir)

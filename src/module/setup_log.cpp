@@ -25,6 +25,7 @@ bool g_stepFailed = false;
 const char kSetupCaption[] = "Setup";
 const char* g_callInstallDir;
 void (*g_logSink)(const char* line);
+static const char* s_givenAnswer;
 
 // `out` (`size` bytes) = the variable's value; "" when it is not set or does
 // not fit. Returns the value's length, however long. (Not inlined, here and
@@ -71,16 +72,22 @@ static bool IsLogFile(const char* path)
     return read;
 }
 
+void GiveAnswer(const char* answer)
+{
+    s_givenAnswer = answer;
+}
+
 void BeginCall(ExportCall call, const char* installDir)
 {
-    s_unattended = ReadVariable("INST32_SYSTEM_DATA_PATH", s_answer, sizeof s_answer) != 0;
+    s_unattended = s_givenAnswer != NULL
+                       ? lstrcpynA(s_answer, s_givenAnswer, sizeof s_answer) != NULL
+                       : ReadVariable("INST32_SYSTEM_DATA_PATH", s_answer, sizeof s_answer) != 0;
     ReadVariable("INST32_LOG", s_logPath, sizeof s_logPath);
     if (!IsLogFile(s_logPath))
         s_logPath[0] = '\0';
     g_copyFailed = false;
     g_stepFailed = false;
-    // Another host's call names an action, not an installation.
-    g_callInstallDir = call != kOtherHostCall ? s_installDir : NULL;
+    g_callInstallDir = s_installDir;
     s_installDir[0] = '\0';
     if (lstrlenA(installDir) < kPathSize)
         lstrcpyA(s_installDir, installDir);

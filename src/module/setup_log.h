@@ -17,9 +17,14 @@ enum ExportCall { kGetSysDataPathCall, kUpdateAppInfoCall, kOtherHostCall };
 // is not written this call.
 void BeginCall(ExportCall call, const char* installDir);
 // The installation directory of the export call in progress, as the host
-// passed it: null before any export was called (the library's steps run on
-// their own) and during another host's call, "" when it did not fit a path.
+// passed it (for another host's call, the text it names itself with): null
+// before any call (the library's steps run on their own), "" when it did
+// not fit a path.
 extern const char* g_callInstallDir;
+// A host that holds the answer itself (a Windows Installer custom action,
+// given it in its data) hands it over here before the call, in place of the
+// environment's; null to go back to the environment. The call copies it.
+void GiveAnswer(const char* answer);
 // True when an answer was given: no question, dialog, browser or message box
 // may appear, whatever happens.
 bool IsUnattended();

@@ -346,7 +346,7 @@ void TakeChoice(const char* installDir)
     if (usable && ReadHandOff())
         return;
     // No later step may find a hand-off file that is not this one's choice.
-    LogLine(usable ? "no choice: keeps %s" : "System Data Path %s unusable", recorded);
+    LogLine(usable ? "no choice: keeps %s" : "kept %s: unusable", recorded);
     DeleteHandOff();
     if (!usable) {
         g_stepFailed = true;

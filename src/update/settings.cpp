@@ -17,7 +17,7 @@ static const char* const kSettingsKeys[] = {kDefaultDataPathKey, kSystemDataPath
 static const char kSettingsFolderName[] = "~INST32 settings";
 
 static const char kSettingsNotWritten[] =
-    "Setup could not write TKW.INI.  Close the programs using it, then run Setup again.";
+    "Setup could not write TKW.INI.  Close the programs using it and run Setup again.";
 
 int CreateScratchDirectory(const char* name)
 {

@@ -584,7 +584,7 @@ TEST_P(UnusableRecordedPath, IsKeptAsItIsRecorded)
     EXPECT_FALSE(Exists(Join(w.install, "~INST32 parked data")));
     bool said = false;
     for (const std::string& line : LogLines(log))
-        said = said || line == "System Data Path " + value + " unusable";
+        said = said || line == "kept " + value + ": unusable";
     EXPECT_TRUE(said);
 }
 
