@@ -14,9 +14,6 @@ static const char kScratchDirectoryName[] = "trans";
 // The result of either export when another setup of the same user is
 // between its two calls: nothing was done, and this setup should end.
 const CHAR kAnotherSetupRunning = 3;
-// The result of an unattended update one of whose steps could not do its
-// part (the log says which).
-const CHAR kStepFailed = 4;
 
 // The choice could not be written to the hand-off file: the update keeps
 // the data where the installation records them.
@@ -97,9 +94,9 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
 
 // The update sequence: after the host has copied the product's files into the
 // installation directory. No step's failure stops the ones after it, and the
-// host is told that the update is done, except in an unattended run that
-// left a file behind (no one was there to read message 213) or whose step
-// could not do its part.
+// host is told that the update is done, except in an unattended run, where
+// no one saw a box: 4 when a step could not do its part (the more a host
+// must act on, so it wins), else 2 when a file stayed where it was.
 CHAR WINAPI UpdateAppInfo(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
 {
     BeginCall(kUpdateAppInfoCall, installDir);
@@ -130,5 +127,5 @@ CHAR WINAPI UpdateAppInfo(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
     EndSetup();
     if (!IsUnattended())
         return 1;
-    return g_stepFailed ? kStepFailed : g_copyFailed ? 2 : 1;
+    return g_stepFailed ? 4 : g_copyFailed ? 2 : 1;
 }

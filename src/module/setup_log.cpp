@@ -64,12 +64,14 @@ static bool IsLogFile(const char* path)
         return true;
     char year[5];
     DWORD size = 0;
-    BOOL read = ReadFile(file, year, sizeof year, &size, NULL);
+    ReadFile(file, year, sizeof year, &size, NULL);
     CloseHandle(file);
-    for (DWORD i = 0; read && size != 0 && i < sizeof year; ++i)
-        if (i >= size || (i < 4 ? year[i] < '0' || year[i] > '9' : year[i] != '-'))
+    if (size == 0)
+        return true;
+    for (DWORD i = 0; i < sizeof year; ++i)
+        if (size != sizeof year || (i < 4 ? (BYTE)(year[i] - '0') > 9 : year[i] != '-'))
             return false;
-    return read;
+    return true;
 }
 
 void GiveAnswer(const char* answer)
@@ -152,7 +154,7 @@ void LogLine(const char* format, ...)
 
 void Tell(HWND owner, const char* text, UINT icon)
 {
-    LogLine("%s", text);
+    LogLine(text);  // the library's own texts: no % in them
     if (!s_unattended)
         MessageBoxA(owner, text, kSetupCaption, MB_OK | icon);
 }

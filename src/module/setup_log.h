@@ -35,8 +35,9 @@ const char* UnattendedAnswer();
 // A copy that the person would have been told of with message 213 failed
 // during this call.
 extern bool g_copyFailed;
-// A step of this call could not do its part (the settings file not
-// written, ...): an unattended update says so in its result.
+// A step of this call could not do its part (settings file not written,
+// network layer not installed, no project registered, a script not copied):
+// an unattended host is told so, as no one saw it happen.
 extern bool g_stepFailed;
 
 // A second place each finished line goes (the line without its line end),

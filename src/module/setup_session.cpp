@@ -1,7 +1,6 @@
 #include "module/setup_session.h"
 
 #include "module/module_state.h"
-#include "module/setup_log.h"
 
 // A setup's identifier: what a host sets in INST32_SETUP, or one of ours.
 const int kSetupIdSize = 64;
@@ -56,7 +55,8 @@ static bool SetupIdentifier(char* id)
     if (length != 0)
         return length < (DWORD)kSetupIdSize;
     wsprintfA(id, "%lx", GetCurrentProcessId());
-    return SetEnvironmentVariableA(kSetupVariable, id) != FALSE;
+    SetEnvironmentVariableA(kSetupVariable, id);
+    return true;
 }
 
 bool BeginSetup()

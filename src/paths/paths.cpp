@@ -245,7 +245,8 @@ int WriteHandOff(const char* path)
         return 0;
     if (path[0] == '\0') {
         // No choice to carry: none may be found there either.
-        s_handOffFailed = !DeleteFileA(handOff) && GetLastError() != ERROR_FILE_NOT_FOUND;
+        DeleteFileA(handOff);
+        s_handOffFailed = false;
         return 0;
     }
     HANDLE file = CreateFileA(handOff, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
@@ -345,12 +346,14 @@ void TakeChoice(const char* installDir)
     bool usable = RecordedSystemDataPath(installDir, recorded);
     if (usable && ReadHandOff())
         return;
-    // No later step may find a hand-off file that is not this one's choice.
-    LogLine(usable ? "no choice: keeps %s" : "kept %s: unusable", recorded);
-    DeleteHandOff();
+    // No choice: the recorded one stands, as recorded (a hand-off file that
+    // is not this one's choice reads as none in every later step too). One
+    // no step can use stands for none: not even a choice made is taken.
+    LogLine("System Data Path kept: %s", recorded);
     if (!usable) {
         g_stepFailed = true;
         recorded[0] = '\0';
+        DeleteHandOff();
     }
     CopyString(g_pathBuffer, kPathSize, recorded);
 }

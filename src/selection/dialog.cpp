@@ -38,15 +38,11 @@ static void ShowInvalidPath(HWND owner, const char* path)
     AskAboutDirectory(owner, path, kInvalidPathTail, MB_OK | MB_ICONWARNING);
 }
 
-// The drive letter of the process's current directory; '@' (drive number
-// 0) when it has none, as for a UNC current directory.
-static char CurrentDriveLetter()
+// work (kPathSize bytes) = the current drive's root, "D:\\"; false when the
+// current directory is on no drive (a share).
+static bool CurrentRoot(char* work)
 {
-    char current[MAX_PATH];
-    DWORD length = GetCurrentDirectoryA(sizeof current, current);
-    if (length == 0 || length >= sizeof current || current[1] != ':')
-        return '@';
-    return (char)(DWORD_PTR)CharUpperA((LPSTR)(DWORD_PTR)(BYTE)current[0]);
+    return GetFullPathNameA("\\", kPathSize, work, NULL) == 3;
 }
 
 // The path with a drive: as it is, or behind the current drive's root.
@@ -54,8 +50,7 @@ static bool WithDrive(const char* path, char* work)
 {
     if (path[0] != '\0' && path[1] == ':')
         return CopyString(work, kPathSize, path);
-    char root[4] = {CurrentDriveLetter(), ':', '\\', '\0'};
-    return CopyString(work, kPathSize, root) && AppendString(work, kPathSize, path);
+    return CurrentRoot(work) && AppendString(work, kPathSize, path);
 }
 
 // Copies the next backslash-separated piece of `rest` into `piece` and
@@ -200,10 +195,8 @@ static const char* CleanRoot(const char* typed, char* clean)
             return NULL;
         return end;
     }
-    if (typed[0] == '\\') {
-        DWORD length = GetFullPathNameA("\\", kPathSize, clean, NULL);
-        return length != 0 && length < (DWORD)kPathSize ? typed + 1 : NULL;
-    }
+    if (typed[0] == '\\')
+        return CurrentRoot(clean) ? typed + 1 : NULL;
     if (typed[0] != '\0' && typed[1] == ':' && IsAbsolutePath(typed)) {
         char root[4] = {typed[0], ':', '\\', '\0'};
         CopyString(clean, kPathSize, root);

@@ -17,7 +17,7 @@ static const char* const kSettingsKeys[] = {kDefaultDataPathKey, kSystemDataPath
 static const char kSettingsFolderName[] = "~INST32 settings";
 
 static const char kSettingsNotWritten[] =
-    "Setup could not write TKW.INI.  Close the programs using it and run Setup again.";
+    "TKW.INI could not be written: close the programs using it.";
 
 int CreateScratchDirectory(const char* name)
 {
