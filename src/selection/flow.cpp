@@ -1,12 +1,12 @@
 // The question that opens the choice of a System Data Path, and the backup of
 // the SQL dialect table that the choice is followed by.
+#include "module/data_set.h"
 #include "module/module_state.h"
 #include "module/setup_log.h"
 #include "paths/paths.h"
 #include "transfer/transfer.h"
 #include "selection/selection.h"
 
-static const char kSetupCaption[] = "Setup";
 
 static const char kFreshQuestion[] =
     "Setup can create a separate data directory, called the System Data Path, where  files "
@@ -21,12 +21,11 @@ static const char kExistingQuestionTail[] =
 // Texts, not pointers: the DLL carries no relocation for them.
 static const char kAnswerLines[][24] = {"question answered No", "question answered Yes"};
 
-static const char kSqlDialectTable[] = "sqldial.tbl";
-static const char kSqlDialectBackup[] = "sqldial.v62";
 
 // The question for an existing installation names the path it records.
 static bool ExistingInstallationQuestion(const char* installDir, char* text)
 {
+    // A value that can't be used is named as it is recorded.
     char recorded[kPathSize];
     RecordedSystemDataPath(installDir, recorded);
     return ConcatStrings(text, kMessageSize, kExistingQuestionHead, recorded,
@@ -64,9 +63,10 @@ void BackupSqlDialectTable(const char* installDir)
     // The path the settings file records, not the one chosen in this call:
     // that is where the users' edited table is.
     char recorded[kPathSize];
+    if (!RecordedSystemDataPath(installDir, recorded))
+        return;  // a place no step can use: nothing there is touched
     char table[kPathSize];
     char backup[kPathSize];
-    RecordedSystemDataPath(installDir, recorded);
     if (!JoinPath(table, sizeof table, recorded, kSqlDialectTable) || !IsRegularFile(table) ||
         !JoinPath(backup, sizeof backup, recorded, kSqlDialectBackup))
         return;
@@ -79,14 +79,6 @@ void BackupSqlDialectTable(const char* installDir)
     // finds no table to back up).
     if (MoveFileA(table, backup))
         OwnFolder(installDir, kParkingFolderName, true, parking);
-}
-
-// A box for the person, or with no one at the keyboard a line in the log;
-// the answer, 0 when no box was shown.
-static int Tell(HWND owner, const char* text, UINT style)
-{
-    LogLine("%s", text);
-    return IsUnattended() ? 0 : MessageBoxA(owner, text, kSetupCaption, style);
 }
 
 void RefuseSecondSetup(HWND owner)

@@ -9,6 +9,7 @@
 // file, checked against the data set when read: a path, a "..", a name
 // outside the set is ignored and logged. Whatever it says, a file is only
 // ever deleted by DropDuplicate, while its bytes are where TKW.INI names.
+#include "module/data_set.h"
 #include "module/setup_log.h"
 #include "paths/path_checks.h"
 #include "paths/paths.h"
@@ -27,17 +28,13 @@ static const char kIgnored[] = "%s ignored";
 static HANDLE s_journal;
 static char s_installDir[kPathSize];
 
-bool IsDataSetName(const char* name)
+// A line's name as a journal may hold it: a bare name of the data set, never
+// a path, a stream or the installation's own TKW.INI.
+static bool IsJournalName(const char* name)
 {
-    if (LastSeparator((char*)name) != NULL || HasForbiddenCharacter(name) ||
-        lstrcmpiA(name, kSettingsFileName) == 0)
-        return false;
-    for (int i = 0; i < kDataFileCount; ++i)
-        if (lstrcmpiA(name, kDataFiles[i]) == 0)
-            return true;
-    return MatchesPattern(name, kUserIniPattern) || MatchesPattern(name, kDataFilePattern);
+    return LastSeparator((char*)name) == NULL && !HasForbiddenCharacter(name) &&
+           lstrcmpiA(name, kSettingsFileName) != 0 && IsDataSetName(name);
 }
-
 // out (MAX_PATH bytes) = the journal's path; with `create` its folder is
 // made when there is none.
 static bool JournalPath(const char* installDir, bool create, char* out)
@@ -137,7 +134,7 @@ void SettleUnfinishedMove(const char* installDir, Settlement settlement)
             bool made = name[0] == kMadeMark;
             char from[kPathSize];
             char to[kPathSize];
-            if (!IsDataSetName(name + made) || !JoinPaths(src, dst, name + made, from, to)) {
+            if (!IsJournalName(name + made) || !JoinPaths(src, dst, name + made, from, to)) {
                 LogLine(kIgnored, name);
                 continue;
             }
