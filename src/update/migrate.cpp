@@ -134,10 +134,15 @@ static int MoveDataSet(char* src, char* dst, const char* installDir, const char*
         // The System Data Path an installation records can't be reached (a
         // drive not connected): message 213 names it, nothing moves, and
         // TKW.INI keeps naming it.
-        if (move.persons && !IsExistingDirectory(src)) {
-            ShowCopyFailure(src);
-            ++move.failed;
-        } else if (BeginMove(installDir, src, dst)) {
+        bool journal = false;
+        if (!IsExistingDirectory(src)) {
+            // Nothing there to move (a fresh installation's directory not
+            // made yet), or a recorded place that can't be reached.
+            if (move.persons) {
+                ShowCopyFailure(src);
+                ++move.failed;
+            }
+        } else if ((journal = BeginMove(installDir, src, dst))) {
             // Never into or out of an existing installation's own directory:
             // the host writes its copies over the names there, and a second
             // name a killed run left would carry that write into the data.
@@ -148,9 +153,10 @@ static int MoveDataSet(char* src, char* dst, const char* installDir, const char*
             ShowCopyFailure(src);  // no journal, no move: the data stay
             ++move.failed;
         }
-        result = move.failed == 0 && SealMove() &&
+        result = move.failed == 0 && (!journal || SealMove()) &&
                  (settingsDir[0] == '\0' || RecordSystemDataPath(settingsDir, chosen));
-        EndMove(result != 0);
+        if (journal)
+            EndMove(result != 0);
         if (!result)
             dataDir = src;  // the data stay: so does the SQL dialect table's place
     }
