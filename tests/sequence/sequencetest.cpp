@@ -504,7 +504,8 @@ void CheckChoice(const World& world, const SetupPlan& plan, const SetupRun& run,
 {
     if (plan.disturbed)
         return;
-    if (run.getSysDataPath != 1 || run.updateAppInfo != 1)
+    bool windows = plan.answer == "no" || plan.answer.rfind("yes:", 0) == 0;
+    if (run.getSysDataPath != 1 || run.updateAppInfo != UndisturbedUpdateResult(!windows))
         faults.push_back("results: GetSysDataPath " + std::to_string(run.getSysDataPath) +
                          ", UpdateAppInfo " + std::to_string(run.updateAppInfo));
     // The person is asked, and asked whether to create the directory;
