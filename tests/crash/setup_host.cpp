@@ -19,8 +19,8 @@
 // half-way through the next, as a copy that runs out of luck does. Each may
 // name another installation directory after "=" ("g=C:\Other": the person
 // went Back and chose this one first). A plan without "u" is a setup
-// abandoned after its question; a GetSysDataPath that does not return 1
-// ends the plan, as a setup ends then.
+// abandoned after its question; a GetSysDataPath that returns 2 or 4 ends
+// the plan, as a setup ends then.
 //
 // Steps: every call of the library to a KERNEL32 function that changes the
 // disk (its imports are routed through this host), and each create and
@@ -403,11 +403,11 @@ int main(int argc, char** argv)
         action = action.substr(0, equals);
         if (action == "g") {
             g_dialogAnswered = false;
-            // Refused (2), another setup (3), the data not out of the
-            // copy's way (4), no dialog (0xFF): the setup ends there,
-            // copying nothing.
+            // An answer refused (2) or the data not out of the copy's way
+            // (4): the setup ends there, copying nothing. (After 3, another
+            // setup running, it goes on: its UpdateAppInfo must refuse too.)
             BYTE result = (BYTE)Call("GetSysDataPath", getSysDataPath, owner, installDir.c_str());
-            if (result != 1)
+            if (result == 2 || result == 4)
                 break;
         } else if (action == "u") {
             Call("UpdateAppInfo", updateAppInfo, owner, installDir.c_str());
