@@ -171,14 +171,11 @@ static bool Expand(HANDLE from, HANDLE to, DWORD have)
     return lz.total == expected;
 }
 
-// Copies or expands the whole of `from` into `to`, keeps the source's time
-// stamp as the platform's own copies do, and flushes: true only when every
-// byte reached the file.
-static bool CopyContents(HANDLE from, HANDLE to)
+// Copies or expands the whole of `from`, whose first `have` bytes are in
+// s_buffer, into `to`, keeps the source's time stamp as the platform's own
+// copies do, and flushes: true only when every byte reached the file.
+static bool CopyContents(HANDLE from, HANDLE to, DWORD have)
 {
-    DWORD have = 0;
-    if (!ReadFile(from, s_buffer, kBufferSize, &have, NULL))
-        return false;
     bool copied = IsCompressed(have) ? Expand(from, to, have) : CopyPlain(from, to, have);
     if (!copied)
         return false;
@@ -222,21 +219,36 @@ static void DeleteStagingFile(const char* folder, const char* name)
 // The journal of a move: its source directory, the directory whose
 // settings file records the move ("" when none does), then one line for
 // each file that arrived: '+' and the name of a copy the move made, '=' and
-// the name of a file the destination had of its own.
+// the name of a file the destination had of its own; and '&' and the name of
+// a second name of its source that the move is about to make, written before
+// the link so that no second name is ever there unnoted.
 const char kMadeMark = '+';
+const char kLinkMark = '&';
 
 struct JournalState {
     char srcDir[kPathSize];
     int lines;
     bool forward;   // the move completed: its sources go
     bool verified;  // this run saw every noted file arrive
+    bool apart;     // the source directory is not the destination itself
 };
+
+// `arrived` is `source` under a second name: one file with two names, so
+// that dropping either leaves the bytes under the other.
+static bool IsSecondName(const char* source, const char* arrived)
+{
+    BY_HANDLE_FILE_INFORMATION first;
+    BY_HANDLE_FILE_INFORMATION second;
+    return FileIdentity(source, &first) && FileIdentity(arrived, &second) &&
+           SameIdentity(first, second) && second.nNumberOfLinks > 1;
+}
 
 // One arrived file settled. Forward, its source goes, provided the
 // destination holds a file of its own under the name (a read-only source
 // is cleared first: its copy is whole). Back, a copy the move made goes, but
 // only while its source is still there: what goes is a copy, never the
-// data's only place.
+// data's only place; and a second name goes only while it is one of the
+// source's, never a file that was there or that has been replaced since.
 static void SettleFile(const JournalState* state, const char* dstDir, const char* line)
 {
     char source[kPathSize];
@@ -247,6 +259,9 @@ static void SettleFile(const JournalState* state, const char* dstDir, const char
         if ((state->verified || IsRegularFile(arrived)) && !DeleteFileA(source) &&
             SetFileAttributesA(source, FILE_ATTRIBUTE_NORMAL))
             DeleteFileA(source);
+    } else if (line[0] == kLinkMark) {
+        if (state->apart && IsSecondName(source, arrived))
+            DeleteFileA(arrived);
     } else if (line[0] == kMadeMark && PathExists(source) && !IsSameFile(source, arrived)) {
         DeleteFileA(arrived);
     }
@@ -274,6 +289,7 @@ static void SettleJournal(const char* folder, const char* dstDir, Settlement set
     state.lines = 0;
     state.forward = false;
     state.verified = settlement == kComplete;
+    state.apart = false;
     char line[kPathSize];
     int length = 0;
     bool fits = true;
@@ -291,6 +307,7 @@ static void SettleJournal(const char* folder, const char* dstDir, Settlement set
             // A line that did not fit names nothing of the move's.
             if (state.lines == 0 && fits) {
                 CopyString(state.srcDir, kPathSize, line);
+                state.apart = !SameDirectory(line, dstDir);
             } else if (state.lines == 1 && fits) {
                 char recorded[kPathSize];
                 RecordedSystemDataPath(line, recorded);
@@ -371,11 +388,46 @@ static bool WriteLine(const char* text)
     return WriteFile(s_journal, line, length, &written, NULL) && written == length;
 }
 
+// Moves by a second name. Within a move on one volume a data file arrives as
+// a second name of its source (a hard link): nothing is copied, and the
+// bytes stay where they were. Until the move ends, a write through either
+// name changes both, so a link is made only where the move drops one of the
+// two names at its end: the source's when it completes, the new one when it
+// is taken back. Not into or out of the directory whose settings file
+// records the move, the installation directory: the host writes its copies
+// over the names there between a setup's two calls, and a second name a
+// killed run left there would carry that write into the person's data.
+typedef BOOL(WINAPI* CreateHardLinkProc)(LPCSTR, LPCSTR, LPSECURITY_ATTRIBUTES);
+
+// The move's link function while links are worth trying (looked up, not
+// imported, so that the library loads where the platform has none; null
+// after a link the volume refused).
+static CreateHardLinkProc s_link;
+
+// Links only within one volume as the file system names it: the settle
+// tells a second name by its identity, which is a volume's own (another
+// drive letter may reach the same disk as another volume).
+static void AllowLinks(const char* srcDir, const char* dstDir, const char* settingsDir)
+{
+    s_link = NULL;
+    BY_HANDLE_FILE_INFORMATION from;
+    BY_HANDLE_FILE_INFORMATION to;
+    BY_HANDLE_FILE_INFORMATION settings;
+    if (!FileIdentity(srcDir, &from) || !FileIdentity(dstDir, &to) ||
+        from.dwVolumeSerialNumber != to.dwVolumeSerialNumber ||
+        (settingsDir[0] != '\0' && (!FileIdentity(settingsDir, &settings) ||
+                                    SameIdentity(from, settings) || SameIdentity(to, settings))))
+        return;
+    s_link = (CreateHardLinkProc)(void*)GetProcAddress(GetModuleHandleA("kernel32.dll"),
+                                                       "CreateHardLinkA");
+}
+
 bool BeginMove(const char* srcDir, const char* dstDir, const char* settingsDir)
 {
     char journal[kStagingPathSize];
     if (!OpenStaging(dstDir) || !StagingName(s_staging, kJournalFile, journal))
         return false;
+    AllowLinks(srcDir, dstDir, settingsDir);
     s_journal = CreateFileA(journal, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, NULL);
     if (s_journal == INVALID_HANDLE_VALUE)
@@ -386,18 +438,24 @@ bool BeginMove(const char* srcDir, const char* dstDir, const char* settingsDir)
     return false;
 }
 
-bool NoteArrivedFile(const char* name, bool made)
+static bool NoteLine(char mark, const char* name)
 {
     // Not flushed name by name: that would double the cost of a move of many
     // small files, and a copy the journal lost to a power cut is only ever
     // a whole copy of a source that is still there.
     char line[kPathSize + 1];
-    line[0] = made ? kMadeMark : '=';
+    line[0] = mark;
     return s_journal != NULL && CopyString(line + 1, kPathSize, name) && WriteLine(line);
+}
+
+bool NoteArrivedFile(const char* name, bool made)
+{
+    return NoteLine(made ? kMadeMark : '=', name);
 }
 
 void EndMove(bool completed)
 {
+    s_link = NULL;
     if (s_journal != NULL)
         CloseHandle(s_journal);
     s_journal = NULL;
@@ -497,6 +555,43 @@ static HANDLE OpenSource(const char* src, TransferResult* failure)
 const DWORD kKeptAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
+// True when `path` names a file directly in `dir` (with its trailing
+// backslash).
+static bool IsIn(const char* path, const char* dir)
+{
+    char pathDir[kStagingPathSize];
+    return DirectoryOf(path, pathDir, sizeof pathDir) && lstrcmpiA(pathDir, dir) == 0;
+}
+
+// A new file into the destination of the move in progress (its data-set
+// copy, from the move's source), while the volume takes links.
+static bool MayLink(const char* dst)
+{
+    return s_link != NULL && s_journal != NULL && IsIn(dst, s_stagingDir);
+}
+
+// Gives the open source `src`, whose header (`have` bytes) is in s_buffer,
+// the second name `dst`. kTransferFailed when it did not: the caller copies.
+// A compressed source arrives expanded; a read-only one is copied, as
+// neither of two names of a read-only file can go without the attribute
+// cleared on both, which a kill in between would leave so.
+static TransferResult Link(const char* src, const char* dst, DWORD attributes, DWORD have,
+                           DWORD* error)
+{
+    if (IsCompressed(have) || (attributes & FILE_ATTRIBUTE_READONLY) ||
+        !NoteLine(kLinkMark, dst + lstrlenA(s_stagingDir)))
+        return kTransferFailed;
+    if (s_link(dst, src, NULL))
+        return kTransferLinked;
+    *error = GetLastError();
+    if (*error == ERROR_ALREADY_EXISTS || *error == ERROR_FILE_EXISTS)
+        return ExistingDestination(src, dst);
+    // Another volume, a file system without links: the rest of the move
+    // copies, without trying each file again.
+    s_link = NULL;
+    return kTransferFailed;
+}
+
 // TransferFile without its log line; `error` receives the error of the call
 // that made it fail.
 static TransferResult Transfer(const char* src, const char* dst, bool replace, DWORD* error)
@@ -506,10 +601,33 @@ static TransferResult Transfer(const char* src, const char* dst, bool replace, D
     *error = GetLastError();
     if (from == INVALID_HANDLE_VALUE)
         return failure;
-    if (!replace && GetFileSize(from, NULL) >= kLookFirstSize && PathExists(dst)) {
+    // A link needs no more of the source than the header that tells a
+    // compressed one; a copy goes on from what was read. The attributes by
+    // name: asked through the handle, the platform looks up the volume as
+    // well, which costs more than the rest of a small file's copy.
+    bool linking = !replace && MayLink(dst);
+    DWORD attributes = GetFileAttributesA(src);
+    DWORD have = 0;
+    bool copied = attributes != INVALID_FILE_ATTRIBUTES &&
+                  ReadFile(from, s_buffer, linking ? kSzddHeaderSize : kBufferSize, &have, NULL);
+    *error = GetLastError();
+    DWORD sizeHigh = 0;
+    if (copied && linking) {
+        TransferResult linked = Link(src, dst, attributes, have, error);
+        if (linked != kTransferFailed) {
+            CloseHandle(from);
+            return linked;
+        }
+    } else if (copied && !replace &&
+               (GetFileSize(from, &sizeHigh) >= kLookFirstSize || sizeHigh != 0) &&
+               PathExists(dst)) {
         CloseHandle(from);
         *error = ERROR_ALREADY_EXISTS;
         return ExistingDestination(src, dst);
+    }
+    if (!copied) {
+        CloseHandle(from);
+        return kTransferFailed;
     }
     char temporary[kStagingPathSize];
     HANDLE to = CreateTemporary(dst, temporary);
@@ -518,8 +636,7 @@ static TransferResult Transfer(const char* src, const char* dst, bool replace, D
         CloseHandle(from);
         return kTransferFailed;
     }
-    BY_HANDLE_FILE_INFORMATION source;
-    bool copied = GetFileInformationByHandle(from, &source) && CopyContents(from, to);
+    copied = CopyContents(from, to, have);
     *error = GetLastError();
     CloseHandle(from);
     SetInformationProc rename = HandleRename();
@@ -539,7 +656,7 @@ static TransferResult Transfer(const char* src, const char* dst, bool replace, D
         // come along, as with the platform's copy; set under the final name
         // only, since a read-only temporary could not be cleared away.
         // (A new file has the archive attribute alone: that needs no call.)
-        DWORD kept = source.dwFileAttributes & kKeptAttributes;
+        DWORD kept = attributes & kKeptAttributes;
         if (kept != FILE_ATTRIBUTE_ARCHIVE)
             SetFileAttributesA(dst, kept);
         return kTransferDone;
@@ -553,7 +670,7 @@ static TransferResult Transfer(const char* src, const char* dst, bool replace, D
 // Each outcome as logged (a table of texts, not of pointers to them: the
 // DLL then carries no relocation for it).
 static const char kOutcomes[][20] = {
-    "FAILED", "copied", "kept the one there", "no source", "the same file",
+    "FAILED", "copied", "kept the one there", "no source", "the same file", "linked",
 };
 
 TransferResult TransferFile(const char* src, const char* dst, bool replace)

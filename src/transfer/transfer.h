@@ -19,11 +19,16 @@ enum TransferResult {
     kTransferSkipped,  // nothing to copy: the source does not exist (any more)
     kTransferSameFile, // a new file only: the destination is the source
                        // itself under another name
+    kTransferLinked,   // a new file only, within a move on one volume: the
+                       // destination is a second name of the source, noted
+                       // in the move's journal already
 };
 
 // Copies `src` to `dst` (full paths of at most 255 characters). With
 // `replace` an existing `dst` is replaced in one step; without it, an
-// existing `dst` is left alone (kTransferPresent).
+// existing `dst` is left alone (kTransferPresent). A new file from the
+// source directory of the move in progress into its destination arrives as a
+// second name of the source where the volume allows (kTransferLinked).
 TransferResult TransferFile(const char* src, const char* dst, bool replace);
 
 // Removes the temporary folder that the transfers since the last call have
@@ -38,7 +43,8 @@ void EndTransfers();
 // After a run killed half-way, the next transfer into (or out of) that
 // directory settles the move by what the settings file in `settingsDir`
 // records ("" for none): a move it records is completed, any other taken
-// back. A made copy is only ever taken back while its source is there.
+// back. A made copy is only ever taken back while its source is there, a
+// second name only while it is that source's.
 bool BeginMove(const char* srcDir, const char* dstDir, const char* settingsDir);
 // `name` arrived in the destination: `made` by this move, or the
 // destination's own file of that name. False when that can't be noted (the

@@ -84,7 +84,8 @@ static void CopyForMove(const char* src, const char* name, void* context)
         ShowCopyFailure(from);
         ++move->failed;
     }
-    // The same file under another name, or a source gone: nothing to settle.
+    // A second name the transfer noted itself; the same file under another
+    // name, or a source gone: nothing to settle.
 }
 
 // The installation's SQL dialect table goes to `dst` when `dst` has none;

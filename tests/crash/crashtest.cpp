@@ -5,7 +5,7 @@
 // (--at STEP: the one kill point before STEP, and the disk left as the
 // rerun left it, C:\crash, to look at.)
 //
-// Three reinstallations, each by a real setup process (crash_setup.exe on
+// Four reinstallations, each by a real setup process (crash_setup.exe on
 // the built INST32.dll, see setup_host.cpp) over an installation whose
 // person has edited every data file, the SQL dialect table and the tables
 // the setup ships among them:
@@ -15,6 +15,10 @@
 //   to-new    it keeps them in its own directory (TKW.INI names it) and
 //             moves them to a new System Data Path (given beforehand)
 //   between   they move from one separate System Data Path to another
+//             (on one volume: the files arrive as second names)
+//   across    the same onto another volume, the 1 MB drive X: that
+//             tools/wineprefix mounts (a smaller data set; skipped
+//             without the drive): the files arrive as copies
 // An undisturbed setup first numbers every step that changes the disk, the
 // library's and the host's copy's, and names the stage each belongs to
 // (choice, backup, parking, host copy, restore, move, TKW.INI, clean-up,
@@ -63,15 +67,29 @@ struct Scenario {
     const char* dataDir;   // where the person's data are before
     const char* answer;    // "no", or the path given beforehand
     const char* target;    // where they must end
+    size_t kilobytes;      // the large files' size, 0 for --megabytes
 };
+
+// The small drive's folder for the scenario across volumes.
+const char kOtherVolume[] = "X:\\crash";
 
 const Scenario kScenarios[] = {
     {"in-place", "reinstallation in place, keeping the data", NULL, kInstall, "no", kInstall},
     {"to-new", "data in the installation directory moved to a new System Data Path",
      "C:\\crash\\App\\", kInstall, "C:\\crash\\Data", "C:\\crash\\Data"},
     {"between", "one System Data Path moved to another", "C:\\crash\\Data1\\",
-     "C:\\crash\\Data1", "C:\\crash\\Data2", "C:\\crash\\Data2"},
+     "C:\\crash\\Data1", "C:\\crash\\Data2", "C:\\crash\\Data2", 0},
+    {"across", "one System Data Path moved to another on another volume", "C:\\crash\\Data1\\",
+     "C:\\crash\\Data1", "X:\\crash\\Data2", "X:\\crash\\Data2", 512},
 };
+
+// True when the 1 MB drive X: is there, on a file system of its own.
+bool HasOtherVolume()
+{
+    ULARGE_INTEGER available, total;
+    return GetDiskFreeSpaceExA("X:\\", &available, &total, NULL) &&
+           total.QuadPart <= 2 * 1024 * 1024;
+}
 
 struct PersonFile {
     std::string name;  // as the person has it
@@ -81,15 +99,15 @@ struct PersonFile {
 
 std::vector<PersonFile> g_files;
 
-void DefineDataFiles(size_t megabytes)
+void DefineDataFiles(size_t kilobytes)
 {
-    size_t mb = 1024 * 1024;
+    size_t mb = 1024;
     // Large ones take several writes of the copy, and one of them is below
     // the size the library looks up before it copies.
     g_files = {
-        {"reports.tbl", "reports.tbl", megabytes * mb / 2},
-        {"tkmaster.dat", "tkmaster.dat", megabytes * mb / 3},
-        {"project.tkw", "project.tkw", megabytes * mb / 6},
+        {"reports.tbl", "reports.tbl", kilobytes * mb / 2},
+        {"tkmaster.dat", "tkmaster.dat", kilobytes * mb / 3},
+        {"project.tkw", "project.tkw", kilobytes * mb / 6},
         {"saverprt.win", "saverprt.win", 3000},
         {"unfcdtyp.tbl", "unfcdtyp.tbl", 5000},
         {"projuser.mas", "projuser.mas", 700},
@@ -124,6 +142,7 @@ template <class Visit>
 void WalkEverywhere(Visit visit)
 {
     Walk(kRoot, 6, visit);
+    Walk(kOtherVolume, 6, visit);
     Walk(WindowsDir(), 2, visit);
 }
 
@@ -147,7 +166,10 @@ std::string SettingsFile()
 bool Prepare(const Scenario& scenario)
 {
     RemoveTree(kRoot);
+    RemoveTree(kOtherVolume);
     ClearWindowsDir();
+    if (!Contains(scenario.target, kRoot))
+        CreateDirectoryA(kOtherVolume, NULL);
     for (const char* dir : {kRoot, kInstall, "C:\\crash\\temp", scenario.dataDir})
         CreateDirectoryA(dir, NULL);
     std::string settings = "[TKWin]\r\nDefault Data Path=" + std::string(kDefaultDataPath) + "\r\n";
@@ -551,9 +573,14 @@ void PrintVerdict(const Verdict& verdict)
 
 // One scenario: the undisturbed setup, then each kill point and its rerun.
 // False when the undisturbed setup itself did not end whole.
-bool RunScenario(const Scenario& scenario, int wanted, int at, Tally& total)
+bool RunScenario(const Scenario& scenario, int wanted, int at, size_t megabytes, Tally& total)
 {
     std::printf("%s: %s\n", scenario.name, scenario.title);
+    if (!Contains(scenario.target, kRoot) && !HasOtherVolume()) {
+        std::printf("  skipped: no drive X: on a file system of its own\n");
+        return true;
+    }
+    DefineDataFiles(scenario.kilobytes != 0 ? scenario.kilobytes : megabytes * 1024);
     if (!Prepare(scenario)) {
         std::printf("  can't prepare %s\n", kInstall);
         return false;
@@ -638,7 +665,6 @@ int main(int argc, char** argv)
     for (char& c : g_dll)
         if (c == '/')
             c = '\\';
-    DefineDataFiles(megabytes);
     g_setup = BesideThisProgram("crash_setup.exe");
     SetEnvironmentVariableA("TEMP", "C:\\crash\\temp");
     SetEnvironmentVariableA("TMP", "C:\\crash\\temp");
@@ -648,10 +674,11 @@ int main(int argc, char** argv)
     Tally total;
     for (const Scenario& scenario : kScenarios)
         if (only.empty() || only == scenario.name)
-            ran = RunScenario(scenario, wanted, at, total) && ran;
+            ran = RunScenario(scenario, wanted, at, megabytes, total) && ran;
     std::printf("kill points tried: %d, ended whole: %d\n", total.points, total.whole);
     if (at == 0) {
         RemoveTree(kRoot);
+        RemoveTree(kOtherVolume);
         ClearWindowsDir();
         DeleteFileA(kStepsFile);
     }

@@ -191,12 +191,28 @@ BOOL WINAPI StepSetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLAS
     return g_setInformation(file, kind, info, size);
 }
 
+// A second name for a file, which the library looks up by name too.
+typedef BOOL(WINAPI* CreateHardLinkProc)(LPCSTR, LPCSTR, LPSECURITY_ATTRIBUTES);
+CreateHardLinkProc g_createHardLink;
+
+BOOL WINAPI StepCreateHardLinkA(LPCSTR path, LPCSTR existing, LPSECURITY_ATTRIBUTES sa)
+{
+    Step("CreateHardLinkA", existing, path);
+    return g_createHardLink(path, existing, sa);
+}
+
 FARPROC WINAPI StepGetProcAddress(HMODULE module, LPCSTR name)
 {
     FARPROC found = GetProcAddress(module, name);
-    if (HIWORD(name) != 0 && found != NULL && lstrcmpA(name, "SetFileInformationByHandle") == 0) {
+    if (HIWORD(name) == 0 || found == NULL)
+        return found;
+    if (lstrcmpA(name, "SetFileInformationByHandle") == 0) {
         g_setInformation = (SetInformationProc)(void*)found;
         return (FARPROC)(void*)StepSetFileInformationByHandle;
+    }
+    if (lstrcmpA(name, "CreateHardLinkA") == 0) {
+        g_createHardLink = (CreateHardLinkProc)(void*)found;
+        return (FARPROC)(void*)StepCreateHardLinkA;
     }
     return found;
 }
@@ -220,6 +236,7 @@ const Route kRoutes[] = {
     {"OpenFile", (void*)StepOpenFile},
     {"GetProcAddress", (void*)StepGetProcAddress},
     {"SetFileInformationByHandle", (void*)StepSetFileInformationByHandle},
+    {"CreateHardLinkA", (void*)StepCreateHardLinkA},
 };
 
 // KERNEL32 functions that change the disk and have no step function: a
@@ -227,7 +244,8 @@ const Route kRoutes[] = {
 // could not stop before what it does.
 const char* const kUnrouted[] = {
     "CopyFileExA",      "CopyFileW",          "CreateDirectoryExA", "CreateDirectoryW",
-    "CreateFileW",      "DeleteFileW",        "MoveFileExW",        "MoveFileW",
+    "CreateFileW",      "CreateHardLinkW",    "DeleteFileW",        "MoveFileExW",
+    "MoveFileW",
     "MoveFileWithProgressA", "RemoveDirectoryW", "ReplaceFileA",    "ReplaceFileW",
     "SetEndOfFile",     "SetFileAttributesW", "WriteFileEx",        "WritePrivateProfileSectionA",
     "WritePrivateProfileStringW", "WriteProfileStringA", "_hwrite", "_lcreat", "_lwrite",
@@ -262,6 +280,8 @@ void RouteImports(HMODULE library)
                 // Imported directly rather than looked up.
                 if (route.function == (void*)StepSetFileInformationByHandle)
                     g_setInformation = (SetInformationProc)(void*)slots->u1.Function;
+                if (route.function == (void*)StepCreateHardLinkA)
+                    g_createHardLink = (CreateHardLinkProc)(void*)slots->u1.Function;
                 DWORD protection;
                 VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE,
                                &protection);

@@ -209,6 +209,20 @@ void ExpectEarlierDataWithTheNewDialectTable(const std::string& data)
     ExpectUserDataKept(data);
 }
 
+// The file system's own record of a file: its index and how many names it has.
+BY_HANDLE_FILE_INFORMATION IdentityOf(const std::string& path)
+{
+    BY_HANDLE_FILE_INFORMATION identity = {};
+    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                              OPEN_EXISTING, 0, NULL);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
+    if (file != INVALID_HANDLE_VALUE) {
+        GetFileInformationByHandle(file, &identity);
+        CloseHandle(file);
+    }
+    return identity;
+}
+
 TEST(Installation, FreshWithASeparateSystemDataPath)
 {
     Workstation w;
@@ -439,6 +453,65 @@ TEST(Installation, ReinstallWithTheSeparatePathItRecords)
     ExpectScriptsInstalled(w.tool);
     EXPECT_EQ(w.GuestsInWindowsDirectory(), "");
     EXPECT_EQ(ListDir(w.temp), "");
+}
+
+TEST(Installation, ReinstallMovingItsDataOnOneVolumeCopiesNoByte)
+{
+    // From one separate System Data Path to another on the same volume, with
+    // no one at the keyboard: each of the person's files that arrives is the
+    // very file that was in the old place (its file index), under one name
+    // only, and the log says it was linked.
+    Workstation w;
+    WriteEarlierInstallation(w.install, w.data);
+    std::string moved = w.data + "2";
+    std::string log = Join(w.temp, "setup.log");
+    struct Answer {
+        Answer(const std::string& path, const std::string& log)
+        {
+            SetEnvironmentVariableA("INST32_SYSTEM_DATA_PATH", path.c_str());
+            SetEnvironmentVariableA("INST32_LOG", log.c_str());
+        }
+        ~Answer()
+        {
+            SetEnvironmentVariableA("INST32_SYSTEM_DATA_PATH", NULL);
+            SetEnvironmentVariableA("INST32_LOG", NULL);
+        }
+    } answer(moved, log);
+    // The files nothing rewrites after the move (the registration rewrites
+    // the project database, the SQL dialect table is backed up).
+    std::vector<std::string> untouched = UserDataFiles() + Names{"reports.tbl", "saverprt.win"};
+    std::vector<DWORD> indexes;
+    for (const std::string& name : untouched) {
+        indexes.push_back(IdentityOf(Join(w.data, name)).nFileIndexLow);
+    }
+    Host host;
+    ASSERT_TRUE(host.loaded());
+
+    std::string installDir = w.install;
+    EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+    HostCopy(w.image, w.install);
+    EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
+
+    ExpectEarlierDataWithTheNewDialectTable(moved);
+    EXPECT_EQ(Projects(moved), RepointedProjects());
+    // (The templates and scratch directory of the old place stay there.)
+    for (const std::string& name : ShippedDataFiles() + UserDataFiles() + Names{"project.tkw"})
+        EXPECT_FALSE(Exists(Join(w.data, name))) << name;
+    std::string text = ReadFileBytes(log);
+    CharLowerA(&text[0]);
+    for (size_t i = 0; i < untouched.size(); ++i) {
+        SCOPED_TRACE(untouched[i]);
+        BY_HANDLE_FILE_INFORMATION identity = IdentityOf(Join(moved, untouched[i]));
+        EXPECT_EQ(identity.nFileIndexLow, indexes[i]);
+        EXPECT_EQ(identity.nNumberOfLinks, 1u);
+        std::string line = Join(moved, untouched[i]) + ": linked";
+        CharLowerA(&line[0]);
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+    }
+    EXPECT_EQ(ProfileSection(Join(w.install, "TKW.INI"), "TKWin"),
+              "Default Data Path=" + std::string(kUpperInstall) + "\\DATA\\<ROOT>|" +
+                  "System Data Path=" + moved + "\\|Transient Data Path=" + moved +
+                  "\\trans\\");
 }
 
 TEST(Installation, ReportsEachScriptTheUmlToolCanNotTake)

@@ -73,7 +73,7 @@ if(NOT functions)
   string(APPEND failures "no imported functions found\n")
 endif()
 
-# Small enough to ship anywhere: at most 27 KB, stripped. A signed copy is
+# Small enough to ship anywhere: at most 28 KB, stripped. A signed copy is
 # measured without its signature, which is appended to the file and grows
 # with the signer's certificate chain, not with the library.
 file(SIZE ${DLL} size)
@@ -82,8 +82,8 @@ if(dump MATCHES "\nEntry 4 [0-9a-fA-F]+ ([0-9a-fA-F]+) Security Directory")
   math(EXPR signature "0x${CMAKE_MATCH_1}")
 endif()
 math(EXPR size "${size} - ${signature}")
-if(size GREATER 27648)
-  string(APPEND failures "is ${size} bytes without its signature, more than 27648\n")
+if(size GREATER 28672)
+  string(APPEND failures "is ${size} bytes without its signature, more than 28672\n")
 endif()
 
 if(failures)

@@ -4,7 +4,8 @@
 // message 213 for a file that could not be copied, nothing partial under a
 // final name, and the data set moves whole or stays whole: one file that
 // can't be copied keeps every source where it is, and the copies that did
-// arrive are taken back.
+// arrive are taken back. Each fault is met by a move onto another volume
+// (copies) and by one within a volume (second names of the sources).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,13 +24,15 @@ using namespace transfer_tests;
 
 namespace {
 
-class MoveFaultTest : public ::testing::Test {
+// The parameter: the drive of the System Data Path (the installation
+// directory is on C:).
+class MoveFaultTest : public ::testing::TestWithParam<char> {
 protected:
     void SetUp() override
     {
         IsolateTemp();
         install_ = Join(ScratchDir('C'), "app");
-        data_ = Join(ScratchDir('D'), "data");
+        data_ = GetParam() == 'C' ? install_ + "data" : Join(ScratchDir(GetParam()), "data");
         MakeDirs(install_);
         MakeDirs(data_);
     }
@@ -51,7 +54,7 @@ protected:
     WindowDriver driver_;
 };
 
-TEST_F(MoveFaultTest, DestinationDiskFull)
+TEST_P(MoveFaultTest, DestinationDiskFull)
 {
     std::string drive = SmallDrive();
     if (drive.empty())
@@ -74,7 +77,7 @@ TEST_F(MoveFaultTest, DestinationDiskFull)
     RemoveTree(full);
 }
 
-TEST_F(MoveFaultTest, DestinationDirectoryGone)
+TEST_P(MoveFaultTest, DestinationDirectoryGone)
 {
     WriteFileBytes(Source("reports.tbl"), "table");
     WriteFileBytes(Source("#blp1.dat"), "report");
@@ -87,7 +90,7 @@ TEST_F(MoveFaultTest, DestinationDirectoryGone)
     EXPECT_FALSE(Exists(data_));
 }
 
-TEST_F(MoveFaultTest, DestinationFileInUseIsThereAndWins)
+TEST_P(MoveFaultTest, DestinationFileInUseIsThereAndWins)
 {
     WriteFileBytes(Source("reports.tbl"), "incoming");
     WriteFileBytes(Join(data_, "reports.tbl"), "in use");
@@ -101,7 +104,7 @@ TEST_F(MoveFaultTest, DestinationFileInUseIsThereAndWins)
     EXPECT_EQ(ListDir(install_), "");
 }
 
-TEST_F(MoveFaultTest, SourceInUseStays)
+TEST_P(MoveFaultTest, SourceInUseStays)
 {
     WriteFileBytes(Source("reports.tbl"), "being written");
     WriteFileBytes(Source("saverprt.win"), "saver");
@@ -117,7 +120,7 @@ TEST_F(MoveFaultTest, SourceInUseStays)
     EXPECT_EQ(ListDir(data_), "");
 }
 
-TEST_F(MoveFaultTest, SourceVanishingBetweenListingAndCopy)
+TEST_P(MoveFaultTest, SourceVanishingBetweenListingAndCopy)
 {
     // Another program deletes every third report file while they are moved:
     // each one it deletes before its copy is no longer there to copy, which
@@ -152,7 +155,7 @@ TEST_F(MoveFaultTest, SourceVanishingBetweenListingAndCopy)
     EXPECT_LT(vanished, count);
 }
 
-TEST_F(MoveFaultTest, DamagedCompressedFileStays)
+TEST_P(MoveFaultTest, DamagedCompressedFileStays)
 {
     std::string whole = FixtureBytes("reports.tbl.lz");
     std::string cut = whole.substr(0, whole.size() / 2);
@@ -166,7 +169,7 @@ TEST_F(MoveFaultTest, DamagedCompressedFileStays)
     EXPECT_EQ(ListDir(install_), "reports.tbl sqldial.tbl");
 }
 
-TEST_F(MoveFaultTest, LongPathsMove)
+TEST_P(MoveFaultTest, LongPathsMove)
 {
     // A System Data Path of 240 characters: every data-file name still fits
     // the 255 of a path, and the move goes through.
@@ -182,7 +185,7 @@ TEST_F(MoveFaultTest, LongPathsMove)
     EXPECT_EQ(ListDir(install_), "");
 }
 
-TEST_F(MoveFaultTest, WhatAKilledRunLeftIsClearedAndNeverTakenForData)
+TEST_P(MoveFaultTest, WhatAKilledRunLeftIsClearedAndNeverTakenForData)
 {
     // Killed in the middle of copying reports.tbl, earlier into the
     // installation directory and now into the System Data Path.
@@ -196,5 +199,10 @@ TEST_F(MoveFaultTest, WhatAKilledRunLeftIsClearedAndNeverTakenForData)
     EXPECT_EQ(ListDir(data_), "reports.tbl");
     EXPECT_EQ(ListDir(install_), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Drives, MoveFaultTest, ::testing::Values('D', 'C'),
+                         [](const ::testing::TestParamInfo<char>& info) {
+                             return info.param == 'C' ? "OneVolume" : "AnotherVolume";
+                         });
 
 }  // namespace

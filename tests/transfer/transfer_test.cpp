@@ -311,13 +311,14 @@ TEST_F(TransferTest, AKilledMoveIsSettledByWhatTheSettingsFileRecords)
     // transfer into that directory settles the move. Not recorded in the
     // settings file: the copies go back, but only those whose source is
     // still there (the other is the data's only place). Recorded: the move
-    // is completed, the sources of everything that arrived go.
+    // is completed, the sources of everything that arrived go. The source
+    // directory is the installation's, with its settings file: the move
+    // copies (second names are settled in link_test.cpp).
     for (bool recorded : {false, true}) {
         SCOPED_TRACE(recorded ? "recorded" : "not recorded");
         FreshDir(src_);
         FreshDir(dst_);
-        std::string settings = src_ + "Settings";
-        FreshDir(settings);
+        std::string settings = src_;
         WriteFileBytes(Join(settings, "TKW.INI"), "[TKWin]\r\nSystem Data Path=" +
                                                    (recorded ? dst_ : src_) + "\\\r\n");
         for (const char* name : {"reports.tbl", "saverprt.win", "project.tkw"})
@@ -354,10 +355,10 @@ TEST_F(TransferTest, AKilledMoveIsSettledByWhatTheSettingsFileRecords)
         if (recorded) {
             EXPECT_EQ(DestinationAfterBatch(),
                       "project.tkw reports.tbl saverprt.win tkmaster.dat");
-            EXPECT_EQ(ListDir(src_), "tkmaster.dat");
+            EXPECT_EQ(ListDir(src_), "tkmaster.dat tkw.ini");
         } else {
             EXPECT_EQ(DestinationAfterBatch(), "project.tkw saverprt.win tkmaster.dat");
-            EXPECT_EQ(ListDir(src_), "project.tkw reports.tbl tkmaster.dat");
+            EXPECT_EQ(ListDir(src_), "project.tkw reports.tbl tkmaster.dat tkw.ini");
         }
         EXPECT_EQ(ReadFileBytes(Join(dst_, "project.tkw")), "destination's own");
     }
