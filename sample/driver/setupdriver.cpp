@@ -27,9 +27,9 @@
 //              answered OK)
 //   [Hold]     File: opened with no sharing before the setup starts and
 //              closed once it has ended, as a running program holds its file
-//   [Second]   Installer, Directory: a second setup started while the first
-//              one shows its System Data Path question; the question is
-//              answered once the second has ended
+//   [Second]   Installer, Directory, Arguments: a second setup started while
+//              the first one shows its System Data Path question; the
+//              question is answered once the second has ended
 //   [Output]   Transcript, Screenshots (folder for NN-name.bmp), Timeout (s)
 //   [Kill]     WatchDirectory, Bytes: the setup is ended with TerminateProcess,
 //              as a crash would end it, as soon as the files in that
@@ -97,6 +97,7 @@ struct Scenario {
     char createDirectory[16];
     char secondInstaller[kPath];
     char secondDirectory[kPath];
+    char secondArguments[2 * kPath];
     char killWatch[kPath];
     unsigned long long killBytes;
     bool failCopy;
@@ -184,6 +185,7 @@ bool ReadScenario(const char* file)
     s.followChild = ReadFlag("Setup", "FollowChild");
     ReadSetting("Second", "Installer", "", s.secondInstaller, kPath);
     ReadSetting("Second", "Directory", "", s.secondDirectory, kPath);
+    ReadSetting("Second", "Arguments", "", s.secondArguments, 2 * kPath);
     ReadSetting("Kill", "WatchDirectory", "", s.killWatch, kPath);
     ReadSetting("Kill", "Bytes", "1", number, sizeof number);
     s.killBytes = _strtoui64(number, NULL, 10);
@@ -431,8 +433,9 @@ bool SecondSetupDone()
         return true;
     if (!g_second.started) {
         g_second.started = true;
-        if (!StartProcess(g_scenario.secondInstaller, false, "", false, "",
-                          g_scenario.secondDirectory, &g_second.process)) {
+        if (!StartProcess(g_scenario.secondInstaller, false, "", false,
+                          g_scenario.secondArguments, g_scenario.secondDirectory,
+                          &g_second.process)) {
             Note("second-setup", "", "could not be started", "");
             g_second.ended = true;
             return true;

@@ -19,6 +19,7 @@ static char s_answer[kFormattedSize];
 static char s_logPath[kPathSize];
 bool g_copyFailed = false;
 void (*g_logSink)(const char* line);
+static const char* s_givenAnswer;
 
 // `out` (`size` bytes) = the variable's value; "" when it is not set or does
 // not fit. Returns the value's length, however long. (Not inlined, here and
@@ -34,9 +35,16 @@ __attribute__((noinline)) static DWORD ReadVariable(const char* name, char* out,
 // relocation for them).
 static const char kCallLines[][20] = {"GetSysDataPath %s", "UpdateAppInfo %s", "%s"};
 
+void GiveAnswer(const char* answer)
+{
+    s_givenAnswer = answer;
+}
+
 void BeginCall(ExportCall call, const char* installDir)
 {
-    s_unattended = ReadVariable("INST32_SYSTEM_DATA_PATH", s_answer, sizeof s_answer) != 0;
+    s_unattended = s_givenAnswer != NULL
+                       ? lstrcpynA(s_answer, s_givenAnswer, sizeof s_answer) != NULL
+                       : ReadVariable("INST32_SYSTEM_DATA_PATH", s_answer, sizeof s_answer) != 0;
     ReadVariable("INST32_LOG", s_logPath, sizeof s_logPath);
     g_copyFailed = false;
     LogLine(kCallLines[call], installDir);

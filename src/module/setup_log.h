@@ -14,6 +14,10 @@ enum ExportCall { kGetSysDataPathCall, kUpdateAppInfoCall, kOtherHostCall };
 // word) and INST32_LOG (the log file's full path) afresh, clears what the last
 // call noted, and logs the call with its installation directory.
 void BeginCall(ExportCall call, const char* installDir);
+// A host that holds the answer itself (a Windows Installer custom action,
+// given it in its data) hands it over here before the call, in place of the
+// environment's; null to go back to the environment. The call copies it.
+void GiveAnswer(const char* answer);
 // True when an answer was given: no question, dialog, browser or message box
 // may appear, whatever happens.
 bool IsUnattended();

@@ -51,9 +51,12 @@ static bool CheckInstallDir(MSIHANDLE install, char* installDir)
     TrimTrailingSeparator(trimmed);
     int chars = lstrlenA(trimmed);
     if (chars > kLongestInstallDir) {
-        LogLine("installation directory \"%s\" refused: %d characters long (a double-byte "
-                "character counts twice), and Tarnwick needs one of at most %d",
-                trimmed, chars, kLongestInstallDir);
+        LogLine("installation directory \"%s\" refused: %d characters long%s, and Tarnwick "
+                "needs one of at most %d",
+                trimmed, chars,
+                lstrlenW(wide) != lstrlenA(installDir) ? " (a double-byte character counts twice)"
+                                                       : "",
+                kLongestInstallDir);
         return false;
     }
     if (!IsAbsolutePath(trimmed) || HasForbiddenCharacter(trimmed)) {
@@ -174,8 +177,8 @@ extern "C" UINT __stdcall AskSysDataPath(MSIHANDLE install)
 }
 
 // Deferred actions read all they need from CustomActionData and run as an
-// unattended setup: the answer, the log and the setup's identifier reach the
-// library through this process's environment.
+// unattended setup: the answer is handed to the library, the log and the
+// setup's identifier reach it through this process's environment.
 static bool BeginDeferredAction(MSIHANDLE install, const char* name, ActionData* data)
 {
     bool read = ReadActionData(install, data);
@@ -185,13 +188,13 @@ static bool BeginDeferredAction(MSIHANDLE install, const char* name, ActionData*
         return false;
     }
     SetVariable("INST32_SETUP", data->setupId);
-    SetVariable("INST32_SYSTEM_DATA_PATH", IsKeepAnswer(data->answer) ? kKeepWord : data->answer);
+    GiveAnswer(IsKeepAnswer(data->answer) ? kKeepWord : data->answer);
     return true;
 }
 
 static UINT EndDeferredAction(const char* name, CHAR result)
 {
-    SetVariable("INST32_SYSTEM_DATA_PATH", "");
+    GiveAnswer(NULL);
     LogLine("%s: result %d%s", name, (BYTE)result,
             result == 1 ? "" : ": the installation fails");
     return EndAction(result == 1);
