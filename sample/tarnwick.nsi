@@ -22,25 +22,37 @@
 ;                        the installation records (a fresh one: the
 ;                        installation directory). The library then shows no
 ;                        window at all. /S without it keeps the recorded
-;                        path: a silent setup never waits on a window. Quote
-;                        a path with blanks: /SYSDATAPATH="D:\Tarnwick data".
+;                        path: a silent setup never waits on a window.
 ;   /LOG=<file>          the setup log: the library appends what it does, and
 ;                        this setup what the library answered and how it ends.
 ;   /HOSTLOG=<file>      writes what the two calls returned, for the demo's report;
 ;   /FAILCOPY            the copy of the product's files fails (as on a full
 ;                        disk), for the demo and the tests of an abandoned
 ;                        installation.
+; A value with blanks is quoted, either whole as shells and deployment tools
+; quote an argument ("/SYSDATAPATH=D:\Tarnwick data") or after the equals
+; sign (/SYSDATAPATH="D:\Tarnwick data"). An option that is there but can't
+; be read (no value, a quote left open, given twice) ends the setup with 3:
+; it never falls back to another answer.
 ; Exit codes:
 ;   0     installed;
 ;   1     cancelled by the person (NSIS's own; never under /S);
 ;   2     not installed: the installation directory can't be served, or the
-;         copy of the product's files failed (NSIS's own); the person's data
-;         are where TKW.INI says;
-;   3     the System Data Path given (/SYSDATAPATH) was refused: nothing was
-;         installed, created, recorded or moved; the log says why;
-;   4     installed, but a data file, template or script could not be copied
-;         and stayed where it was, whole; TKW.INI names where the data are,
-;         the log names each file with the Windows error;
+;         copy of the product's files failed (NSIS's own, or under /S a file
+;         that could not be written); the person's data are where TKW.INI
+;         says;
+;   3     the System Data Path given (/SYSDATAPATH) was refused, or an option
+;         can't be read: nothing was installed, created, recorded or moved;
+;         the log says why;
+;   4     installed, but a data file or template could not be copied and
+;         stayed where it was, whole; TKW.INI names where the data are, the
+;         log names each file with the Windows error;
+;   5     not installed: the person's data could not be put out of the copy's
+;         way, or what an earlier setup left unfinished could not be settled
+;         (a file in use); nothing was copied, the log says which file;
+;   6     installed, but a step of the installation could not do its part
+;         (settings file, network layer, sample projects, UML-tool scripts):
+;         the log says which;
 ;   1618  another Tarnwick setup is running: nothing was done (Windows
 ;         Installer's code for it, which deployment tools retry later).
 ;
@@ -89,8 +101,11 @@ BrandingText "Tarnwick 6.3"
 ; and Windows directories.
 !define SETUP_MUTEX "Global\Tarnwick setup"
 ; Exit codes of this setup's own (NSIS's: 0 installed, 1 cancelled, 2 failed).
+!define EXIT_NOT_INSTALLED 2
 !define EXIT_REFUSED_SYSDATAPATH 3
 !define EXIT_DATA_LEFT_BEHIND 4
+!define EXIT_DATA_NOT_SAFE 5
+!define EXIT_STEP_FAILED 6
 !define EXIT_ANOTHER_SETUP 1618  ; ERROR_INSTALL_ALREADY_RUNNING
 
 Var HostLog
@@ -209,14 +224,20 @@ Var DataNote
 
 !macro HostLogLine TEXT
   Push "${TEXT}"
-  Call WriteLogLine
+  !ifdef __UNINSTALL__
+    Call un.WriteLogLine
+  !else
+    Call WriteLogLine
+  !endif
 !macroend
 
 ; A line of this setup's: as it is into the demo's host log (/HOSTLOG); with
 ; the local time and the tag SETUP into the setup log (/LOG), as the library
 ; writes its own lines there, so that support reads one story; and into the
-; details the install files page shows.
-Function WriteLogLine
+; details the install files page shows. The uninstaller writes its own lines
+; the same way.
+!macro WriteLogLine UN
+Function ${UN}WriteLogLine
   Exch $0
   Push $1
   Push $2
@@ -248,6 +269,9 @@ Function WriteLogLine
   Pop $1
   Pop $0
 FunctionEnd
+!macroend
+!insertmacro WriteLogLine ""
+!insertmacro WriteLogLine "un."
 
 ; The setup's exit code, said in the logs; the caller then ends the setup.
 !macro ExitCode CODE WHY
@@ -263,11 +287,7 @@ FunctionEnd
   ${If} $1 = 183  ; ERROR_ALREADY_EXISTS
     MessageBox MB_OK|MB_ICONSTOP "Another Tarnwick setup is running on this computer.$\r$\n\
       $\r$\nFinish it first, then start this one again." /SD IDOK
-    !ifdef __UNINSTALL__
-      SetErrorLevel ${EXIT_ANOTHER_SETUP}
-    !else
-      !insertmacro ExitCode ${EXIT_ANOTHER_SETUP} "another Tarnwick setup is running"
-    !endif
+    !insertmacro ExitCode ${EXIT_ANOTHER_SETUP} "another Tarnwick setup is running"
     Abort
   ${EndIf}
 !macroend
@@ -294,44 +314,174 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
-; The setup's own switches, read once.
-Function ReadCommandLine
-  ${GetParameters} $R0
-  ClearErrors
-  ${GetOptions} $R0 "/HOSTLOG=" $HostLog
-  ${If} ${Errors}
-    StrCpy $HostLog ""
+; The setup's command line split into arguments as Windows splits one for a
+; program: blanks separate them and double quotes group, and are dropped. So
+; "/NAME=a b" (quoted whole, as shells and deployment tools quote an argument
+; with a blank) and /NAME="a b" are both the argument /NAME=a b, which
+; ${GetOptions} would not find in the first form.
+; CommandLineOption NAME: $R9 = 0 when no /NAME argument is there, 1 when one
+; is and its value is in $R8, 2 when it is there but can't be read: no "=" or
+; no value, a quote left open, or given twice (which one would count?).
+; /NAMEMORE is another option. Under the uninstaller, NSIS's own _?= is not
+; one of ours.
+!macro DefineCommandLineOption UN
+Function ${UN}CommandLineOption
+  Exch $R0        ; the name, without its slash
+  Push $R1
+  Push $R2
+  Push $R3
+  Push $R4
+  Push $R5
+  Push $R6
+  Push $R7
+  ${GetParameters} $R1
+  StrLen $R2 $R1
+  StrCpy $R3 0    ; where the next argument starts
+  StrCpy $R9 0
+  StrCpy $R8 ""
+  StrLen $R7 "/$R0"
+  ${Do}
+    ; Blanks between arguments.
+    ${Do}
+      StrCpy $R4 $R1 1 $R3
+      ${If} $R4 != " "
+      ${AndIf} $R4 != "$\t"
+        ${ExitDo}
+      ${EndIf}
+      IntOp $R3 $R3 + 1
+    ${Loop}
+    ${If} $R3 >= $R2
+      ${ExitDo}
+    ${EndIf}
+    ; One argument into $R5; $R6 = 1 while inside quotes.
+    StrCpy $R5 ""
+    StrCpy $R6 0
+    ${Do}
+      ${If} $R3 >= $R2
+        ${ExitDo}
+      ${EndIf}
+      StrCpy $R4 $R1 1 $R3
+      ${If} $R4 == '"'
+        IntOp $R6 1 - $R6
+      ${ElseIf} $R6 = 0
+      ${AndIf} $R4 == " "
+        ${ExitDo}
+      ${ElseIf} $R6 = 0
+      ${AndIf} $R4 == "$\t"
+        ${ExitDo}
+      ${Else}
+        StrCpy $R5 "$R5$R4"
+      ${EndIf}
+      IntOp $R3 $R3 + 1
+    ${Loop}
+    ; Case does not matter in an option's name, as for NSIS's own.
+    StrCpy $R4 $R5 $R7
+    ${If} $R4 == "/$R0"
+      StrCpy $R4 $R5 1 $R7
+      ${If} $R4 == "="
+      ${OrIf} $R4 == ""
+        IntOp $R4 $R7 + 1
+        StrCpy $R8 $R5 "" $R4
+        ${If} $R9 <> 0
+        ${OrIf} $R6 <> 0
+        ${OrIf} $R8 == ""
+          StrCpy $R9 2
+        ${Else}
+          StrCpy $R9 1
+        ${EndIf}
+      ${EndIf}
+    ${EndIf}
+  ${Loop}
+  ${If} $R9 = 2
+    StrCpy $R8 ""
   ${EndIf}
-  ClearErrors
-  ${GetOptions} $R0 "/FAILCOPY" $R1
-  ${If} ${Errors}
-    StrCpy $FailCopy 0
-  ${Else}
-    StrCpy $FailCopy 1
-  ${EndIf}
-  Call TakeUnattendedAnswer
-  !insertmacro HostLogLine "Tarnwick 6.3 setup: $CMDLINE"
+  Pop $R7
+  Pop $R6
+  Pop $R5
+  Pop $R4
+  Pop $R3
+  Pop $R2
+  Pop $R1
+  Pop $R0
 FunctionEnd
+!macroend
+!insertmacro DefineCommandLineOption ""
+!insertmacro DefineCommandLineOption "un."
 
-; The library reads its answer and its log file from the environment of this
-; process, where they are put before it is first called: /SYSDATAPATH= as
-; INST32_SYSTEM_DATA_PATH, /LOG= as INST32_LOG (its full path, so that the
-; library and this setup write the one file). A silent setup with no answer
-; keeps the recorded System Data Path, unless the environment it was started
-; in gives one: no one is there to answer the library's question.
-Function TakeUnattendedAnswer
-  ${GetParameters} $R0
-  ClearErrors
-  ${GetOptions} $R0 "/LOG=" $R1
+!macro CommandLineOption NAME
+  Push "${NAME}"
+  !ifdef __UNINSTALL__
+    Call un.CommandLineOption
+  !else
+    Call CommandLineOption
+  !endif
+!macroend
+
+; /LOG=: $SetupLog = its full path, also given to the library (INST32_LOG) so
+; that the library and this setup write the one file. $R9 = 2 when it is
+; there but can't be read (nor made a full path).
+!macro TakeSetupLog UN
+Function ${UN}TakeSetupLog
   StrCpy $SetupLog ""
-  ${If} $R1 != ""
-    System::Call 'kernel32::GetFullPathName(t R1, i ${NSIS_MAX_STRLEN}, t .R2, p 0) i .R3'
-    ${If} $R3 <> 0
+  !insertmacro CommandLineOption "LOG"
+  ${If} $R9 = 1
+    System::Call 'kernel32::GetFullPathName(t R8, i ${NSIS_MAX_STRLEN}, t .R2, p 0) i .R3'
+    ${If} $R3 > 0
+    ${AndIf} $R3 < ${NSIS_MAX_STRLEN}
       StrCpy $SetupLog $R2
       System::Call 'kernel32::SetEnvironmentVariable(t "INST32_LOG", t R2)'
+    ${Else}
+      StrCpy $R9 2
     ${EndIf}
   ${EndIf}
-  ${GetOptions} $R0 "/SYSDATAPATH=" $R1
+FunctionEnd
+!macroend
+!insertmacro TakeSetupLog ""
+!insertmacro TakeSetupLog "un."
+
+; An option that can't be read ends the run before anything is done: a
+; deployment tool's command line that lost a quote must not install with an
+; answer nobody gave. $R0 = the option's name.
+!macro UnreadableOption
+  !insertmacro HostLogLine "The option /$R0 on the command line can't be read: $CMDLINE"
+  MessageBox MB_OK|MB_ICONSTOP "The option /$R0 on the command line can't be read: \
+    quote a value with blanks, for example $\"/$R0=D:\Tarnwick data$\". Nothing was \
+    changed." /SD IDOK
+  !insertmacro ExitCode ${EXIT_REFUSED_SYSDATAPATH} "an option can't be read: nothing \
+    installed or changed"
+  Quit
+!macroend
+
+; The setup's own switches, read once.
+Function ReadCommandLine
+  !insertmacro CommandLineOption "HOSTLOG"
+  StrCpy $HostLog $R8
+  !insertmacro CommandLineOption "FAILCOPY"
+  StrCpy $FailCopy 0
+  ${If} $R9 <> 0
+    StrCpy $FailCopy 1
+  ${EndIf}
+  Call TakeSetupLog
+  StrCpy $R0 "LOG"
+  ${If} $R9 = 2
+    !insertmacro UnreadableOption
+  ${EndIf}
+  !insertmacro HostLogLine "Tarnwick 6.3 setup: $CMDLINE"
+  Call TakeUnattendedAnswer
+FunctionEnd
+
+; The library reads its answer from the environment of this process, where
+; it is put before the library is first called: /SYSDATAPATH= as
+; INST32_SYSTEM_DATA_PATH. A silent setup with no answer keeps the recorded
+; System Data Path, unless the environment it was started in gives one: no
+; one is there to answer the library's question.
+Function TakeUnattendedAnswer
+  !insertmacro CommandLineOption "SYSDATAPATH"
+  ${If} $R9 = 2
+    StrCpy $R0 "SYSDATAPATH"
+    !insertmacro UnreadableOption
+  ${EndIf}
+  StrCpy $R1 $R8
   ${If} $R1 == ""
   ${AndIf} ${Silent}
     ReadEnvStr $R1 INST32_SYSTEM_DATA_PATH
@@ -413,12 +563,21 @@ FunctionEnd
 ;         nothing was done, the setup ends;
 ;   3     another setup of this user is between its two calls: nothing was
 ;         done, and the library has told the person (or its log): the setup
-;         ends without a word of its own.
+;         ends without a word of its own;
+;   4     the person's data could not be put out of the copy's way, or what
+;         an earlier setup left unfinished could not be settled (a file in
+;         use): the library has left nothing of theirs in the copy's way and
+;         offered Retry/Cancel to a person there; copying now could replace
+;         their files, so the setup ends without copying.
 ; Only after 1 or 0xFF may data have been parked, for UpdateAppInfo to
 ; complete when the setup ends early.
 Function ChooseSystemDataPath
   !insertmacro CallInst32 GetSysDataPath
-  ${If} $0 = 2
+  ${If} $0 = 4
+    !insertmacro ExitCode ${EXIT_DATA_NOT_SAFE} "the data could not be made safe before the \
+      copy: nothing installed (the log says which file)"
+    Quit
+  ${ElseIf} $0 = 2
     ; A person at the pages gave /SYSDATAPATH= too: say so (never under /S).
     MessageBox MB_OK|MB_ICONSTOP "The System Data Path given on Setup's command line \
       (/SYSDATAPATH=) can't be used. Nothing was installed or changed." /SD IDOK
@@ -432,10 +591,11 @@ Function ChooseSystemDataPath
   StrCpy $SysDataPathCalled 1
 FunctionEnd
 
-; UpdateAppInfo: 1 done; 2 (answered beforehand) a file could not be copied
-; and stayed where it was, the data whole where TKW.INI says; 3 another
-; setup of this user is between its two calls, nothing was done (the library
-; has told the person, or its log).
+; UpdateAppInfo: 1 done; (answered beforehand) 2 a file could not be copied
+; and stayed where it was, the data whole where TKW.INI says, 4 a step could
+; not do its part (the log says which); 3 another setup of this user is
+; between its two calls, nothing was done (the library has told the person,
+; or its log).
 Function UpdateInstallation
   !insertmacro CallInst32 UpdateAppInfo
   StrCpy $AppInfoUpdated 1
@@ -455,7 +615,7 @@ Function .onInstFailed
   Call CompleteAbandonedInstallation
   GetErrorLevel $0
   ${If} $0 = -1
-    !insertmacro ExitCode 2 "not installed"
+    !insertmacro ExitCode ${EXIT_NOT_INSTALLED} "not installed"
   ${EndIf}
 FunctionEnd
 
@@ -464,8 +624,22 @@ Function .onInstSuccess
   ${If} $0 = ${EXIT_DATA_LEFT_BEHIND}
     !insertmacro HostLogLine "Exit code $0: installed, but files stayed where they were, \
       whole (the log names each)"
+  ${ElseIf} $0 = ${EXIT_STEP_FAILED}
+    !insertmacro HostLogLine "Exit code $0: installed, but a step could not do its part \
+      (the log says which)"
   ${Else}
     !insertmacro HostLogLine "Exit code 0: installed"
+  ${EndIf}
+FunctionEnd
+
+; After a group of File commands: a file that could not be written under /S
+; ends the setup as a failed copy (exit code 2, .onInstFailed).
+Function FailedCopyEndsSilentSetup
+  ${If} ${Errors}
+  ${AndIf} ${Silent}
+    !insertmacro HostLogLine "A product file could not be written (NSIS answered Ignore): \
+      the copy failed"
+    Abort "A product file could not be written."
   ${EndIf}
 FunctionEnd
 
@@ -479,20 +653,32 @@ Section "Tarnwick"
     ${EndIf}
   ${EndIf}
 
+  ; Under /S NSIS answers Ignore for a file it can't write (one in use, say)
+  ; and goes on: the error flag is all that tells. An installation with a
+  ; product file missing is not one: it ends as a failed copy does, and
+  ; UpdateAppInfo brings the person's data back where TKW.INI says. A person
+  ; at the pages was asked, and chose Ignore themselves.
+  ClearErrors
   SetOutPath "$INSTDIR"
   ${If} $FailCopy == 1
     Abort "Copying the product's files failed (/FAILCOPY)."
   ${EndIf}
   !insertmacro ProgramFiles InstallFile
   !insertmacro DataAndTemplateFiles InstallFile
+  Call FailedCopyEndsSilentSetup
   CreateDirectory "$INSTDIR\data\lib"
   CreateDirectory "$INSTDIR\data\test"
+  ClearErrors
   !insertmacro SampleProjectFiles InstallFile
+  Call FailedCopyEndsSilentSetup
 
   Call UpdateInstallation
   ${If} $0 = 3
     !insertmacro ExitCode ${EXIT_ANOTHER_SETUP} "another Tarnwick setup is running"
     Abort "The installation is not complete: another Tarnwick setup is running."
+  ${ElseIf} $0 = 4
+    ; Installed; a step could not do its part, and the log says which.
+    SetErrorLevel ${EXIT_STEP_FAILED}
   ${ElseIf} $0 = 2
     ; Installed; the data are whole where TKW.INI says, and the log names
     ; what stayed behind.
@@ -531,7 +717,16 @@ SectionEnd
 ; data (the System Data Path's data files, templates, project database and
 ; scratch directory) where they are, saying where.
 
+; /LOG=<file>: the uninstaller appends its lines (what it removed, where the
+; data stay, its exit code) to the setup log; a silent uninstallation says
+; nowhere else where the data stayed.
 Function un.onInit
+  Call un.TakeSetupLog
+  StrCpy $R0 "LOG"
+  ${If} $R9 = 2
+    !insertmacro UnreadableOption
+  ${EndIf}
+  !insertmacro HostLogLine "Tarnwick 6.3 uninstaller: $CMDLINE"
   !insertmacro OneSetupAtATime
   Call un.ReadSystemDataPath
   Call un.DataDirectory
@@ -585,24 +780,29 @@ Section "Uninstall"
   ${If} $0 == $INSTDIR
     ; The data stay here, and so does TKW.INI, which records them: Setup
     ; run into this directory again finds the installation's data.
-    StrCpy $WhatStays "Your data stay in the installation directory, $INSTDIR, which is \
-      also the System Data Path: $WhatStays, and TKW.INI, which records them.$\r$\n$\r$\n\
-      To use them again, install Tarnwick into this directory."
+    StrCpy $R7 "Your data stay in the installation directory, $INSTDIR, which is also \
+      the System Data Path: $WhatStays, and TKW.INI, which records them."
+    StrCpy $R6 "To use them again, install Tarnwick into this directory."
   ${Else}
     Delete "$INSTDIR\TKW.INI"
-    StrCpy $WhatStays "Your data stay in the System Data Path, $SysDataPath: $WhatStays.\
-      $\r$\n$\r$\nTo use them again, install Tarnwick and choose this directory as the \
+    StrCpy $R7 "Your data stay in the System Data Path, $SysDataPath: $WhatStays."
+    StrCpy $R6 "To use them again, install Tarnwick and choose this directory as the \
       System Data Path."
   ${EndIf}
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 
-  StrCpy $WhatStays "Tarnwick has been removed from $INSTDIR.$\r$\n$\r$\n$WhatStays \
-    Delete the directory yourself once you no longer need them."
+  ; The log takes each statement on a line of its own.
+  !insertmacro HostLogLine "Tarnwick has been removed from $INSTDIR."
+  !insertmacro HostLogLine "$R7"
+  StrCpy $WhatStays "Tarnwick has been removed from $INSTDIR.$\r$\n$\r$\n$R7$\r$\n$\r$\n\
+    $R6 Delete the directory yourself once you no longer need them."
   ${If} ${FileExists} "$INSTDIR\~INST32 parked data\*.*"
-    StrCpy $WhatStays "$WhatStays$\r$\n$\r$\nData that an unfinished setup parked stay in \
-      $INSTDIR\~INST32 parked data; Setup run into this directory brings them back."
+    StrCpy $R7 "Data that an unfinished setup parked stay in $INSTDIR\~INST32 parked data; \
+      Setup run into this directory brings them back."
+    !insertmacro HostLogLine "$R7"
+    StrCpy $WhatStays "$WhatStays$\r$\n$\r$\n$R7"
   ${EndIf}
-  DetailPrint "$WhatStays"
+  !insertmacro ExitCode 0 "removed; the data stay in $SysDataPath"
 SectionEnd

@@ -16,7 +16,8 @@
 //              of the setup's switches, as they go on its command line),
 //              FollowChild (1: the program started hands over to a child
 //              process of its own, as an NSIS uninstaller does; the driver
-//              follows it)
+//              follows it), WorkingDirectory (the setup's current directory,
+//              C:\ unless given: a download folder, say)
 //   [Answers]  Interactive (1: only watch, a person answers),
 //              Unattended (1: no one answers: every window is noted once,
 //              captured and left waiting, until the timeout stops the setup),
@@ -89,6 +90,7 @@ struct Scenario {
     int directoryCount;
     char hostLog[kPath];
     char arguments[kPath];
+    char workingDirectory[kPath];
     char holdFile[kPath];
     char transcript[kPath];
     char screenshots[kPath];
@@ -179,6 +181,7 @@ bool ReadScenario(const char* file)
     ReadDirectories(s);
     ReadSetting("Setup", "HostLog", "", s.hostLog, kPath);
     ReadSetting("Setup", "Arguments", "", s.arguments, kPath);
+    ReadSetting("Setup", "WorkingDirectory", "C:\\", s.workingDirectory, kPath);
     ReadSetting("Hold", "File", "", s.holdFile, kPath);
     s.silent = ReadFlag("Setup", "Silent");
     s.failCopy = ReadFlag("Setup", "FailCopy");
@@ -893,12 +896,12 @@ bool StartProcess(const char* installer, bool silent, const char* hostLog, bool 
         return false;
     wchar_t wide[4 * kPath];
     ToWide(commandLine, wide, 4 * kPath);
+    wchar_t current[MAX_PATH];
+    ToWide(g_scenario.workingDirectory, current, MAX_PATH);
     STARTUPINFOW startup;
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;
-    // Started in C:\ rather than in the build tree, which is where the
-    // browser opens when the folder it is given does not exist yet.
-    return CreateProcessW(NULL, wide, NULL, NULL, FALSE, 0, NULL, L"C:\\", &startup,
+    return CreateProcessW(NULL, wide, NULL, NULL, FALSE, 0, NULL, current, &startup,
                           process) != 0;
 }
 

@@ -95,8 +95,9 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
 
 // The update sequence: after the host has copied the product's files into the
 // installation directory. No step's failure stops the ones after it, and the
-// host is told that the update is done, except in an unattended run that
-// left a file behind: no one was there to read message 213.
+// host is told that the update is done, except in an unattended run, where
+// no one saw a box: 4 when a step could not do its part (the more a host
+// must act on, so it wins), else 2 when a file stayed where it was.
 CHAR WINAPI UpdateAppInfo(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
 {
     BeginCall(kUpdateAppInfoCall, installDir);
@@ -126,5 +127,7 @@ CHAR WINAPI UpdateAppInfo(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
     // trailing backslash off the host's string again.
     FinishInstallation(installDir);
     EndSetup();
-    return IsUnattended() && g_copyFailed ? 2 : 1;
+    if (!IsUnattended())
+        return 1;
+    return g_stepFailed ? 4 : g_copyFailed ? 2 : 1;
 }

@@ -18,6 +18,7 @@ static bool s_unattended = false;
 static char s_answer[kFormattedSize];
 static char s_logPath[kPathSize];
 bool g_copyFailed = false;
+bool g_stepFailed = false;
 void (*g_logSink)(const char* line);
 static const char* s_givenAnswer;
 
@@ -47,6 +48,7 @@ void BeginCall(ExportCall call, const char* installDir)
                        : ReadVariable("INST32_SYSTEM_DATA_PATH", s_answer, sizeof s_answer) != 0;
     ReadVariable("INST32_LOG", s_logPath, sizeof s_logPath);
     g_copyFailed = false;
+    g_stepFailed = false;
     LogLine(kCallLines[call], installDir);
 }
 

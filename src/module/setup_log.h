@@ -28,6 +28,10 @@ const char* UnattendedAnswer();
 // A copy that the person would have been told of with message 213 failed
 // during this call.
 extern bool g_copyFailed;
+// A step of this call could not do its part (settings file not written,
+// network layer not installed, no project registered, a script not copied):
+// an unattended host is told so, as no one saw it happen.
+extern bool g_stepFailed;
 
 // A second place each finished line goes (the line without its line end),
 // set by a host that keeps a log of its own; null for none. It is called

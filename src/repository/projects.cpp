@@ -28,7 +28,8 @@ static bool ProjectDirectory(char* out, const char* installDir, const char* subd
 }
 
 // Finds the project by name and re-points it, or adds it from its info file.
-static void RecordProject(void* projectFile, const char* name, const char* projectDir)
+// 0 when the repository library refused it.
+static int RecordProject(void* projectFile, const char* name, const char* projectDir)
 {
     char record[kRecordSize];
     ZeroMemory(record, sizeof record);
@@ -47,24 +48,31 @@ static void RecordProject(void* projectFile, const char* name, const char* proje
     record[kRecordResetByteOffset] = 0;
     if (result != 0)
         result = g_KXProjectRecOp(projectFile, code, record);
-    LogLine("project %s at %s registered: %d", name, projectDir, result != 0);
+    return result;
 }
 
 void RegisterSampleProject(const char* installDir, const char* name, const char* subdirectory)
 {
     char projPath[kProjectPathSize];
     char projectDir[kProjectPathSize];
+    int result = 0;
+    projectDir[0] = '\0';
     // A path that does not fit is never cut into another one: that
-    // project is left alone.
-    if (!ProjectDatabasePath(projPath) || !ProjectDirectory(projectDir, installDir, subdirectory))
-        return;
-    // The test project is only registered where a System Data Path exists.
-    if (lstrcmpA(name, kTestProject) == 0 && !PathExists(projPath))
-        return;
-    void* projectFile = g_KXOpenProjectFile(projPath);
-    if (projectFile != NULL)
-        RecordProject(projectFile, name, projectDir);
-    g_KXCloseProjectFile(projectFile);
+    // project is left alone, and not registered.
+    if (ProjectDatabasePath(projPath) && ProjectDirectory(projectDir, installDir, subdirectory)) {
+        // The test project is only registered where a System Data Path exists.
+        if (lstrcmpA(name, kTestProject) == 0 && !PathExists(projPath))
+            return;
+        // Null when the project database can't be opened (held open by the
+        // running product, say).
+        void* projectFile = g_KXOpenProjectFile(projPath);
+        if (projectFile != NULL)
+            result = RecordProject(projectFile, name, projectDir);
+        g_KXCloseProjectFile(projectFile);
+    }
+    if (result == 0)
+        g_stepFailed = true;
+    LogLine("project %s at %s registered: %d", name, projectDir, result != 0);
 }
 
 int RegisterSampleProjects(const char* installDir)
@@ -75,6 +83,7 @@ int RegisterSampleProjects(const char* installDir)
     if (g_pathBuffer[0] == '\0')
         return 0;
     if (!InitKXDLL(installDir)) {
+        g_stepFailed = true;
         LogLine("no repository library: no project registered");
         return 0;
     }

@@ -115,6 +115,29 @@ void DescribeFolderBrowser(OPENFILENAMEA* dialog, HWND owner, const char* initia
     dialog->lpTemplateName = FIND_DIRECTORY_TEMPLATE;
 }
 
+// The folder the browser opens in: `folder` itself, else its nearest level
+// that exists as a directory (a fresh installation's directory is not there
+// yet), else the root of the Windows directory's drive (a drive that is not
+// there, a text that is no full path). Never the process's current
+// directory, which is where the Open dialog opens for a folder that does
+// not exist: a setup started from a download folder would offer that one.
+static void NearestExistingFolder(char* folder)
+{
+    while (IsAbsolutePath(folder) && !IsExistingDirectory(folder)) {
+        char* separator = LastSeparator(folder);
+        // A drive's level keeps its backslash ("C:" alone means the current
+        // directory on that drive); a drive root that is not there ends it.
+        char* cut = separator[-1] == ':' ? separator + 1 : separator;
+        if (*cut == '\0')
+            break;
+        *cut = '\0';
+    }
+    if (!IsAbsolutePath(folder) || !IsExistingDirectory(folder)) {
+        if (WindowsDirectory(folder))
+            folder[3] = '\0';
+    }
+}
+
 void BrowseForDirectory(HWND owner, char* folder, const char* title)
 {
     char titleCopy[kPathSize];
@@ -127,6 +150,7 @@ void BrowseForDirectory(HWND owner, char* folder, const char* title)
     // (D:\ becomes D:\\). A 255-character folder has no room for it and is
     // offered as it is: the same folder, not a cut one.
     TrimTrailingSeparator(folder);
+    NearestExistingFolder(folder);
     AppendString(folder, kPathSize, "\\");
 
     OPENFILENAMEA dialog;

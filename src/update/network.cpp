@@ -119,15 +119,22 @@ static bool InstallationFile(const char* installDir, const char* name, char* pat
 int InstallNetworkLayer(const char* installDir)
 {
     const char* variantName = IsNetWareClientPresent() ? kNetWareVariant : kBasicVariant;
-    LogLine("network layer: %s", variantName);
     char variant[kPathSize];
     char installed[kPathSize];
-    if (!InstallationFile(installDir, variantName, variant) ||
-        !InstallationFile(installDir, kNetworkLibrary, installed))
-        return -1;
-    if (!PathExists(variant))
-        return -1;  // nothing to install: the present kw32.dll stays
-    // One replacing rename: when it fails, the kw32.dll already in place is
-    // kept rather than deleted ahead of a rename that then does not happen.
-    return MoveFileExA(variant, installed, MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
+    // One line for the usual outcome, written before the rename; a second
+    // only when the rename then fails.
+    if (InstallationFile(installDir, variantName, variant) &&
+        InstallationFile(installDir, kNetworkLibrary, installed) && PathExists(variant)) {
+        LogLine("network layer: %s", variantName);
+        // One replacing rename, so that the present kw32.dll is never
+        // deleted ahead of a rename that then does not happen.
+        if (MoveFileExA(variant, installed, MOVEFILE_REPLACE_EXISTING))
+            return 0;
+    }
+    // Nothing to install (the host did not ship the variant), or a rename
+    // that failed: the kw32.dll already in place, if any, stays, and the
+    // product may not find its network layer.
+    g_stepFailed = true;
+    LogError(GetLastError(), "network layer: %s not installed", variantName);
+    return -1;
 }

@@ -102,6 +102,7 @@ static bool ReplaceSettings(const char* ini, const char* copy, bool existed,
                 LogLine("%s: %s=%s", ini, keys[i], values[i]);
         return true;
     }
+    g_stepFailed = true;
     LogError(GetLastError(), "%s could not be written", ini);
     RemoveCopy(copy);
     return false;

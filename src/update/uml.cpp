@@ -1,6 +1,7 @@
 // Integration scripts for the external UML modelling tool, installed into
 // the tool's user-options script directory when "GDHOME" says where it is.
 #include "module/module_state.h"
+#include "module/setup_log.h"
 #include "paths/path_checks.h"
 #include "paths/paths.h"
 #include "update/update.h"
@@ -51,8 +52,11 @@ int InstallUmlToolScripts(const char* installDir)
         char from[kPathSize];
         char to[kPathSize];
         // The script stays in the installation directory.
-        if (NameFileCopy(sourceDir, scriptDir, kUmlScripts[i], from, to))
-            CopyFileExpanding(from, to);
+        // A script that is there and did not arrive (the log names it):
+        // the tool lacks it, and the step has not done its part.
+        if (!(NameFileCopy(sourceDir, scriptDir, kUmlScripts[i], from, to) &&
+              CopyFileExpanding(from, to)) && from[0] != '\0')
+            g_stepFailed = true;
     }
     return 1;
 }

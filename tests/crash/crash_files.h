@@ -39,6 +39,15 @@ const ShippedFile kShipped[] = {
     {"sqldial.tbl", 7000},   {"unfcdtyp.tbl", 4000},  {"standard.vbt", 1500},
 };
 
+// What UpdateAppInfo answers an undisturbed setup of this product: 1 with
+// windows (the boxes speak); given its answer beforehand 4, as the product
+// ships neither a network layer nor a repository library, so those two
+// steps can't do their part.
+inline int UndisturbedUpdateResult(bool unattended)
+{
+    return unattended ? 4 : 1;
+}
+
 // The host writes its files in pieces of this size, each write a step.
 const size_t kHostWriteSize = 64 * 1024;
 

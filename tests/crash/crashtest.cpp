@@ -30,7 +30,8 @@
 //
 // Checked after the kill: TKW.INI is whole (as it was, or the new one) and
 // every file of the person's is whole somewhere. After the rerun the point
-// ends whole when TKW.INI is whole and names the chosen directory (its
+// ends whole when both calls answered as an undisturbed setup's do, TKW.INI
+// is whole and names the chosen directory (its
 // System Data Path, or the installation directory when it has none), every
 // file of the person's is there byte for byte (the edited sqldial.tbl as
 // sqldial.v62, beside the shipped sqldial.tbl in use), and no file anywhere
@@ -489,7 +490,8 @@ void CheckAfterKill(const Scenario& scenario, Verdict& verdict)
 // After the rerun: see the head of this file.
 void CheckEnd(const Scenario& scenario, const SetupRun& rerun, Verdict& verdict)
 {
-    if (rerun.getSysDataPath != 1 || rerun.updateAppInfo != 1)
+    int updated = UndisturbedUpdateResult(lstrcmpiA(scenario.answer, "no") != 0);
+    if (rerun.getSysDataPath != 1 || rerun.updateAppInfo != updated)
         verdict.faults.push_back("the rerun's results: GetSysDataPath " +
                                  std::to_string(rerun.getSysDataPath) + ", UpdateAppInfo " +
                                  std::to_string(rerun.updateAppInfo));

@@ -280,7 +280,7 @@ struct UnattendedRun {
 };
 
 UnattendedRun InstallUnattended(const Workstation& w, const std::string& answer,
-                                const char* log)
+                                const char* log, void (*afterCopy)(const Workstation&) = NULL)
 {
     ScopedEnvironment given(kAnswerVariable, answer.c_str());
     ScopedEnvironment logged(kLogVariable, log);
@@ -293,6 +293,8 @@ UnattendedRun InstallUnattended(const Workstation& w, const std::string& answer,
     std::string dir = w.install;
     run.selected = host.GetSysDataPath(dir);
     HostCopy(w.image, w.install);
+    if (afterCopy != NULL)
+        afterCopy(w);
     run.updated = host.UpdateAppInfo(dir);
     return run;
 }
@@ -372,6 +374,71 @@ TEST(UnattendedInstallation, ACopyThatFailsIsLoggedAndReported)
     }
     EXPECT_EQ(seen, expected);
 }
+
+// A step of the update that could not do its part, with no one to see a
+// box: the host gets 4 and the log says which step. 4 wins over 2 (a file
+// that stayed where it was, whole): it is the more a host must act on.
+struct FailedStepRow {
+    const char* label;
+    bool earlierAtHome;                      // data of an earlier installation there
+    void (*afterCopy)(const Workstation&);  // what goes wrong once the host has copied
+    const char* logged;                      // how the log's line about it starts
+};
+
+// The repository library without one of its entry points: it can't be
+// bound. (One that is missing altogether leaves the utility library's
+// session alive for a later attempt, its DLL in use by this process.)
+void ShipUnusableRepositoryLibrary(const Workstation& w)
+{
+    CopyFileA(StandinPath("kx32_noinfo.dll").c_str(), Join(w.install, "kx32.dll").c_str(), FALSE);
+}
+
+const FailedStepRow kFailedSteps[] = {
+    {"RepositoryLibraryUnusable", false, ShipUnusableRepositoryLibrary,
+     "no repository library: no project registered"},
+    {"ProjectDatabaseCanNotBeOpened", false,
+     [](const Workstation& w) { MakeDirs(Join(w.data, "project.tkw")); },
+     "registered: 0"},
+    {"NetworkLayerVariantMissing", false,
+     [](const Workstation& w) { DeleteFileA(Join(w.install, "kwbasi32.dll").c_str()); },
+     "network layer: kwbasi32.dll not installed: error 2: "},
+    {"UmlScriptCanNotBeCopied", false,
+     [](const Workstation& w) { MakeDirs(Join(UmlScriptDir(w.tool), "OLTObject.pm")); },
+     "could not be copied"},
+    {"AndADataFileStayedWhereItWas", true,
+     [](const Workstation& w) {
+         MakeDirs(Join(w.data, "tkmaster.dat"));
+         ShipUnusableRepositoryLibrary(w);
+     },
+     "no repository library: no project registered"},
+};
+
+class FailedStep : public ::testing::TestWithParam<FailedStepRow> {};
+
+TEST_P(FailedStep, ReachesTheHostAsFourAndIsLogged)
+{
+    const FailedStepRow& row = GetParam();
+    Workstation w;
+    if (row.earlierAtHome)
+        WriteEarlierInstallationAtHome(w.install);
+    InstallUmlTool(w.tool);
+    SetEnvironmentVariableA("GDHOME", w.tool.c_str());
+    std::string log = Join(w.root, "setup.log");
+    UnattendedRun run = InstallUnattended(w, w.data, log.c_str(), row.afterCopy);
+    SetEnvironmentVariableA("GDHOME", NULL);
+    EXPECT_EQ(run.selected, 1);
+    EXPECT_EQ(run.updated, 4);
+    std::vector<std::string> said;
+    for (const std::string& line : LogLines(log))
+        if (line.find(row.logged) != std::string::npos)
+            said.push_back(line);
+    EXPECT_FALSE(said.empty()) << "no log line with \"" << row.logged << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FailedStep, ::testing::ValuesIn(kFailedSteps),
+                         [](const ::testing::TestParamInfo<FailedStepRow>& info) {
+                             return std::string(info.param.label);
+                         });
 
 // What an installation leaves: both directories, the settings file, the
 // temporary directory.

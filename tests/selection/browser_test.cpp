@@ -139,6 +139,49 @@ TEST_F(Browser, StartsInTheFolderWithOrWithoutItsBackslash)
     }
 }
 
+TEST_F(Browser, OpensInTheNearestFolderThatExistsNeverInTheCurrentDirectory)
+{
+    // The Open dialog itself falls back to the process's current directory
+    // for a folder that is not there: a fresh installation's directory, a
+    // typo, a drive that is gone. Here that directory is one the browser
+    // must never show.
+    std::string data = Join(d, "DATA"), current = Join(c, "DOWNLOADS");
+    MakeDirs(data);
+    MakeDirs(current);
+    WriteFileBytes(Join(data, "x.dat"), "x");
+    char windows[MAX_PATH];
+    GetWindowsDirectoryA(windows, sizeof windows);
+    std::string systemRoot = std::string(windows, 3);
+    struct Case {
+        std::string start, opens;
+    } cases[] = {
+        {Join(data, "NEW"), data},                   // one level not there yet
+        {Join(data, "NEW\\SUB\\"), data},          // several, with a backslash
+        {Join(data, "x.dat"), data},                 // a file: its folder
+        {"D:\\NO SUCH LEVEL", "D:\\"},                // up to the drive's root
+        {"Q:\\DATA", systemRoot},                    // no such drive
+        {"", systemRoot},                            // nothing typed
+        {"relative\\DATA", systemRoot},              // no full path
+        {"\\DATA", systemRoot},                       // the current drive's root
+        {"C:", systemRoot},                          // the current directory on C:
+    };
+    char previous[MAX_PATH];
+    GetCurrentDirectoryA(sizeof previous, previous);
+    SetCurrentDirectoryA(current.c_str());
+    for (const Case& one : cases) {
+        lstrcpyA(g_pathBuffer, "C:\\APP");
+        std::string field = "<not seen>";
+        std::string result = Browse(one.start, {[&](HWND browser) {
+                                                    field = ItemText(HookDialog(browser),
+                                                                     IDC_FOLDER_FIELD);
+                                                    PostClick(browser, IDOK);
+                                                }});
+        EXPECT_EQ(field, one.opens) << "from \"" << one.start << "\"";
+        EXPECT_EQ(result, one.opens) << "from \"" << one.start << "\"";
+    }
+    SetCurrentDirectoryA(previous);
+}
+
 static HWND FileList(HWND browser)
 {
     HWND view = FindWindowExA(browser, NULL, "SHELLDLL_DefView", NULL);

@@ -305,6 +305,28 @@ TEST_F(ChooseDialog, BrowseFillsTheEditWithTheChosenFolder)
 }
 
 
+TEST_F(ChooseDialog, BrowseOnAFreshInstallationOpensWhereItsDirectoryWillBe)
+{
+    // The edit shows the installation directory, which the host has not
+    // made yet: the browser opens in the folder that will hold it.
+    RemoveTree(install);
+    lstrcpyA(g_pathBuffer, install.c_str());
+    std::string field = "<not seen>";
+    script.On(kBrowserCaption, {[&](HWND browser) {
+                  HWND hook = FindWindowExA(browser, NULL, NULL, NULL);
+                  for (; hook != NULL; hook = FindWindowExA(browser, hook, NULL, NULL))
+                      if (GetDlgItem(hook, IDC_FOLDER_FIELD) != NULL)
+                          field = ItemText(hook, IDC_FOLDER_FIELD);
+                  PostClick(browser, IDOK);
+              }});
+    Run({Click(IDC_BROWSE), [&](HWND window) {
+             EXPECT_EQ(ItemText(window, IDC_SYSDATAPATH_EDIT), c);
+             PostClick(window, IDCANCEL);
+         }});
+    EXPECT_EQ(field, c);
+    EXPECT_EQ(script.Remaining(kBrowserCaption), 0u);
+}
+
 // Refused at once; refused once its creation failed; recorded; either of
 // the first and the third, as the platform allows.
 enum class Outcome { kInvalid, kCreationFails, kRecorded, kEither };

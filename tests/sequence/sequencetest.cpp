@@ -534,7 +534,7 @@ void CheckOutcome(const World& world, const SetupPlan& plan, const SetupRun& run
                              std::to_string(run.updateAppInfo) + ")");
         return;
     }
-    if (run.getSysDataPath != 1 || run.updateAppInfo != 1)
+    if (run.getSysDataPath != 1 || run.updateAppInfo != UndisturbedUpdateResult(!plan.windows))
         faults.push_back("results: GetSysDataPath " + std::to_string(run.getSysDataPath) +
                          ", UpdateAppInfo " + std::to_string(run.updateAppInfo));
     // The person is asked, and asked whether to create the directory;
