@@ -17,11 +17,9 @@ const CHAR kAnotherSetupRunning = 3;
 
 // The choice could not be written to the hand-off file: the update keeps
 // the data where the installation records them.
-static void KeepRecordedChoice(HWND owner, const char* installDir)
+static void KeepRecordedChoice(HWND owner)
 {
-    char recorded[kPathSize];
-    RecordedSystemDataPath(installDir, recorded);
-    SetUnrecordedChoice(recorded);
+    SetUnrecordedChoice(true);
     DeleteHandOff();
     TellUnrecordedChoice(owner);
 }
@@ -31,15 +29,16 @@ static void KeepRecordedChoice(HWND owner, const char* installDir)
 static bool SettledByAnUnfinishedSetup(const char* installDir)
 {
     char recorded[kPathSize];
-    RecordedSystemDataPath(installDir, recorded);
-    g_pathBuffer[0] = '\0';
-    return ReadHandOff() && g_pathBuffer[0] != '\0' && SameDirectory(g_pathBuffer, recorded);
+    return RecordedSystemDataPath(installDir, recorded) && ReadHandOff() &&
+           SameDirectory(g_pathBuffer, recorded);
 }
 
 INT_PTR AskForChoice(HWND owner, const char* installDir)
 {
     if (!AskForSysDataPath(owner, installDir)) {
-        RecordedSystemDataPath(installDir, g_pathBuffer);
+        // A recorded path that can't be used is kept as it is: none is carried.
+        if (!RecordedSystemDataPath(installDir, g_pathBuffer))
+            g_pathBuffer[0] = '\0';
         WriteHandOff(g_pathBuffer);
         return 0;
     }
@@ -60,7 +59,7 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
         RefuseSecondSetup(owner);
         return kAnotherSetupRunning;
     }
-    SetUnrecordedChoice(NULL);
+    SetUnrecordedChoice(false);
     // A choice left by an earlier setup that stopped half-way is none of
     // this one's: should the dialog fail, no step may take it. But when
     // the installation records that choice already, that setup (this one,
@@ -83,7 +82,7 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
     }
     // Unattended, a choice that could not be recorded is a refused answer.
     if (HandOffFailed()) {
-        KeepRecordedChoice(owner, installDir);
+        KeepRecordedChoice(owner);
         dialogResult = IsUnattended() ? 2 : dialogResult;
     }
     if (!unfinished)
@@ -105,11 +104,10 @@ CHAR WINAPI UpdateAppInfo(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
         RefuseSecondSetup(owner);
         return kAnotherSetupRunning;
     }
-    // A choice that never reached the hand-off file: the steps work with
-    // the place the data are.
-    const char* kept = UnrecordedChoice();
-    if (kept != NULL)
-        CopyString(g_pathBuffer, kPathSize, kept);
+    // No choice of this setup's for this installation (none made, one that
+    // never reached the hand-off file, one made for another installation):
+    // the steps work with the place the installation records.
+    TakeChoice(installDir);
     // Also gives the host's string its trailing backslash, which the steps
     // up to the clean-up rely on and the clean-up takes away again.
     int moved = MigrateDataFiles(installDir, kUpdateMode);

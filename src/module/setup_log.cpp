@@ -1,6 +1,8 @@
 // The unattended answer and the setup log: see setup_log.h.
 #include "module/setup_log.h"
 
+#include "module/data_set.h"
+
 #include <stdarg.h>
 
 // wvsprintfA writes at most 1024 characters with the terminator (its
@@ -17,8 +19,11 @@ static bool s_unattended = false;
 // as it was given before the checks refuse it.
 static char s_answer[kFormattedSize];
 static char s_logPath[kPathSize];
+static char s_installDir[kPathSize];
 bool g_copyFailed = false;
 bool g_stepFailed = false;
+const char kSetupCaption[] = "Setup";
+const char* g_callInstallDir;
 void (*g_logSink)(const char* line);
 static const char* s_givenAnswer;
 
@@ -36,6 +41,39 @@ __attribute__((noinline)) static DWORD ReadVariable(const char* name, char* out,
 // relocation for them).
 static const char kCallLines[][20] = {"GetSysDataPath %s", "UpdateAppInfo %s", "%s"};
 
+// The log is written into a file only when that is a log: never a file of
+// the data set or the settings file (created in a System Data Path, a move
+// would take it for the person's table), nor a stream of some other file,
+// and an existing file only when it is empty or starts as a log line does,
+// this library's or its host's: with a time stamp, "2026-12-13 ...".
+// Anything else is someone's file.
+static bool IsLogFile(const char* path)
+{
+    char full[kPathSize];
+    char* name;
+    DWORD length = GetFullPathNameA(path, sizeof full, full, &name);
+    if (length == 0 || length >= sizeof full || name == NULL || IsDataSetName(name))
+        return false;
+    for (const char* p = full + 2; *p; ++p)
+        if (*p == ':')
+            return false;
+    HANDLE file = CreateFileA(full, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                              OPEN_EXISTING, 0, NULL);
+    // Nothing there, made as a log; or nothing the log could open either.
+    if (file == INVALID_HANDLE_VALUE)
+        return true;
+    char year[5];
+    DWORD size = 0;
+    ReadFile(file, year, sizeof year, &size, NULL);
+    CloseHandle(file);
+    if (size == 0)
+        return true;
+    for (DWORD i = 0; i < sizeof year; ++i)
+        if (size != sizeof year || (i < 4 ? (BYTE)(year[i] - '0') > 9 : year[i] != '-'))
+            return false;
+    return true;
+}
+
 void GiveAnswer(const char* answer)
 {
     s_givenAnswer = answer;
@@ -47,8 +85,14 @@ void BeginCall(ExportCall call, const char* installDir)
                        ? lstrcpynA(s_answer, s_givenAnswer, sizeof s_answer) != NULL
                        : ReadVariable("INST32_SYSTEM_DATA_PATH", s_answer, sizeof s_answer) != 0;
     ReadVariable("INST32_LOG", s_logPath, sizeof s_logPath);
+    if (!IsLogFile(s_logPath))
+        s_logPath[0] = '\0';
     g_copyFailed = false;
     g_stepFailed = false;
+    g_callInstallDir = s_installDir;
+    s_installDir[0] = '\0';
+    if (lstrlenA(installDir) < kPathSize)
+        lstrcpyA(s_installDir, installDir);
     LogLine(kCallLines[call], installDir);
 }
 
@@ -106,6 +150,13 @@ void LogLine(const char* format, ...)
     va_start(arguments, format);
     Append(format, arguments, 0);
     va_end(arguments);
+}
+
+void Tell(HWND owner, const char* text, UINT icon)
+{
+    LogLine(text);  // the library's own texts: no % in them
+    if (!s_unattended)
+        MessageBoxA(owner, text, kSetupCaption, MB_OK | icon);
 }
 
 void LogError(DWORD error, const char* format, ...)

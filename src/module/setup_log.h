@@ -12,8 +12,15 @@ enum ExportCall { kGetSysDataPathCall, kUpdateAppInfoCall, kOtherHostCall };
 // The start of each export call: reads INST32_SYSTEM_DATA_PATH (the answer
 // to the System Data Path question, given beforehand: a full path or the keep
 // word) and INST32_LOG (the log file's full path) afresh, clears what the last
-// call noted, and logs the call with its installation directory.
+// call noted, and logs the call with its installation directory. A log
+// named where it would write into a file that is not a log (see IsLogFile)
+// is not written this call.
 void BeginCall(ExportCall call, const char* installDir);
+// The installation directory of the export call in progress, as the host
+// passed it (for another host's call, the text it names itself with): null
+// before any call (the library's steps run on their own), "" when it did
+// not fit a path.
+extern const char* g_callInstallDir;
 // A host that holds the answer itself (a Windows Installer custom action,
 // given it in its data) hands it over here before the call, in place of the
 // environment's; null to go back to the environment. The call copies it.
@@ -42,6 +49,11 @@ extern void (*g_logSink)(const char* line);
 // `format` gives (as wvsprintfA formats it). Nothing when no log is named.
 // The thread's last-error value may change: read it before logging.
 void LogLine(const char* format, ...);
+// The caption of the library's questions and warnings.
+extern const char kSetupCaption[];  // "Setup"
+// Logs `text` and, unless the run is unattended, shows it in a box with the
+// caption "Setup", owned by `owner`.
+void Tell(HWND owner, const char* text, UINT icon);
 // The same, followed by the Windows error code and the system's text for it
 // unless `error` is 0.
 void LogError(DWORD error, const char* format, ...);

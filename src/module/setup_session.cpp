@@ -2,25 +2,33 @@
 
 #include "module/module_state.h"
 
+// A setup's identifier: what a host sets in INST32_SETUP, or one of ours.
+const int kSetupIdSize = 64;
+
 struct SetupSession {
-    LONG owner;                 // process id of the setup between its calls, or 0
+    LONG owner;                 // process id of the setup's latest call, or 0
     LONG handOffFailed;         // its choice is not what the hand-off file holds
-    char dataPath[kPathSize];   // where the update keeps the data instead
+    char setup[kSetupIdSize];   // the identifier of the setup holding the claim
 };
+
+static const char kSessionName[] = "Local\\INST32 setup session";
+static const char kSetupVariable[] = "INST32_SETUP";
 
 static SetupSession* s_session;
 
 // The session block, mapped once per load of the DLL. Its handle is never
 // closed: the block must outlive an unload of the DLL, and goes with the
-// process.
+// process. Null when the name is another object's (an event, say) or a
+// smaller block, which can't be mapped at this size.
 static SetupSession* Session()
 {
     if (s_session != NULL)
         return s_session;
     HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0,
-                                        sizeof(SetupSession), "Local\\INST32 setup session");
+                                        sizeof(SetupSession), kSessionName);
     if (mapping != NULL)
-        s_session = (SetupSession*)MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0);
+        s_session =
+            (SetupSession*)MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(SetupSession));
     return s_session;
 }
 
@@ -35,20 +43,41 @@ static bool HasEnded(DWORD id)
     return ended;
 }
 
+// `id` (kSetupIdSize bytes) = this setup's identifier: INST32_SETUP as the
+// host or an earlier call set it, or one made now and set there, for this
+// process's later calls and the processes it starts. This process's id
+// will do: no other living process has it, and a claim left by an ended
+// one of that id is free to be taken anyway. False for a value too long to
+// be one of ours or a host's.
+static bool SetupIdentifier(char* id)
+{
+    DWORD length = GetEnvironmentVariableA(kSetupVariable, id, kSetupIdSize);
+    if (length != 0)
+        return length < (DWORD)kSetupIdSize;
+    wsprintfA(id, "%lx", GetCurrentProcessId());
+    SetEnvironmentVariableA(kSetupVariable, id);
+    return true;
+}
+
 bool BeginSetup()
 {
     SetupSession* session = Session();
-    if (session == NULL)
-        return true;  // no way to tell: a setup is not stopped for that
+    char id[kSetupIdSize];
+    if (session == NULL || !SetupIdentifier(id))
+        return false;
     LONG me = (LONG)GetCurrentProcessId();
     for (;;) {
         LONG owner = InterlockedCompareExchange(&session->owner, me, 0);
         if (owner == 0) {
+            lstrcpyA(session->setup, id);
             session->handOffFailed = 0;
             return true;
         }
-        if (owner == me)
+        // The same setup, in this process or another one of its own.
+        if (lstrcmpA(session->setup, id) == 0) {
+            session->owner = me;
             return true;
+        }
         // A setup that ended without its update leaves its claim behind only
         // while some other process still has the block open.
         if (!HasEnded((DWORD)owner) ||
@@ -66,20 +95,15 @@ void EndSetup()
     session->owner = 0;
 }
 
-void SetUnrecordedChoice(const char* dataPath)
+void SetUnrecordedChoice(bool unrecorded)
 {
     SetupSession* session = Session();
-    if (session == NULL)
-        return;
-    session->handOffFailed = 0;
-    if (dataPath == NULL || lstrlenA(dataPath) >= kPathSize)
-        return;
-    lstrcpyA(session->dataPath, dataPath);
-    session->handOffFailed = 1;
+    if (session != NULL)
+        session->handOffFailed = unrecorded;
 }
 
-const char* UnrecordedChoice()
+bool UnrecordedChoice()
 {
     SetupSession* session = Session();
-    return session != NULL && session->handOffFailed ? session->dataPath : NULL;
+    return session != NULL && session->handOffFailed;
 }

@@ -244,8 +244,9 @@ static void PutSqlDialectTableBack(const char* installDir)
     char recorded[kPathSize];
     char table[kPathSize];
     char backup[kPathSize];
-    RecordedSystemDataPath(installDir, recorded);
-    if (JoinPath(backup, sizeof backup, recorded, "sqldial.v62") &&
+    // A recorded path no step can use (a relative one) names no table here.
+    if (RecordedSystemDataPath(installDir, recorded) &&
+        JoinPath(backup, sizeof backup, recorded, "sqldial.v62") &&
         JoinPath(table, sizeof table, recorded, "sqldial.tbl") && !PathExists(table) &&
         MoveFileA(backup, table))
         LogLine("%s -> %s: brought back", backup, table);

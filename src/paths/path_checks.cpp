@@ -112,14 +112,14 @@ bool IsRecordablePath(const char* path, bool dots)
     if (path[0] == '\0' || length > kRecordablePathLength || HasForbiddenCharacter(path))
         return false;
     // A drive path needs its backslash: "D:DATA" depends on D:'s current
-    // directory, which the steps that build on the path don't share. A
-    // share needs a server and a share name.
-    bool drive = path[1] == ':';
-    bool share = path[0] == '\\' && path[1] == '\\';
-    if ((drive || share) ? !IsAbsolutePath(path) : path[0] != '\\')
+    // directory, and "\DATA" on the current drive, which neither the steps
+    // that build on the path nor the product share. A share needs a server
+    // and a share name.
+    if (!IsAbsolutePath(path))
         return false;
+    bool drive = path[1] == ':';
     int levels;
-    return AreDirectoryNames(drive ? path + 2 : path, dots, &levels) && (!share || levels >= 2);
+    return AreDirectoryNames(drive ? path + 2 : path, dots, &levels) && (drive || levels >= 2);
 }
 
 bool IsExistingDirectory(const char* path)

@@ -28,8 +28,8 @@ int DirectoryNameLength(const char* name);
 
 // What may stand for a System Data Path, as the dialog records it or as it
 // is read back from the hand-off or the settings file: at most
-// kRecordablePathLength characters; a drive path, "\\server\share..." or a
-// path from the current drive's root ("\DATA"); and every level a name a
+// kRecordablePathLength characters; a drive path or "\\server\share...",
+// never one that depends on the current drive ("\DATA"); and every level a name a
 // directory can have: not ".", ".." or dots and blanks only, no forbidden
 // character (a colon included), no device name such as CON or NUL (with or
 // without an extension). With `dots`, "." and ".." levels pass: a settings

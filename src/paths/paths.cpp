@@ -1,5 +1,6 @@
 #include "paths/paths.h"
 
+#include "module/setup_log.h"
 #include "module/setup_session.h"
 #include "paths/path_checks.h"
 
@@ -196,30 +197,31 @@ bool HasSettingsFile(const char* dir)
     return SettingsFilePath(dir, ini) && IsRegularFile(ini);
 }
 
-void RecordedSystemDataPath(const char* dir, char* out)
+bool RecordedSystemDataPath(const char* dir, char* out)
 {
     if (!CopyString(out, kPathSize, dir)) {
         out[0] = '\0';
-        return;
+        return true;
     }
     if (!HasSettingsFile(dir))
-        return;
+        return true;
     char ini[kPathSize];
     SettingsFilePath(dir, ini);
     // One byte more than a value may have, so that a value the profile
     // functions had to cut is recognised instead of being used as a path.
     char value[kProfileValueSize + 1];
-    DWORD length = GetPrivateProfileStringA(kSettingsSection, kSystemDataPathKey, dir, value,
+    DWORD length = GetPrivateProfileStringA(kSettingsSection, kSystemDataPathKey, "", value,
                                             sizeof value, ini);
-    if (length > (DWORD)(kProfileValueSize - 1))
-        return;  // longer than a recorded path may be: keep the directory
-    // An empty value, a relative one, one no name can be made of, or one
-    // naming a file: no System Data Path was recorded there. (A directory
-    // that is missing now, a network drive not connected, stays recorded.)
-    if (!IsRecordablePath(value, true) || (PathExists(value) && !IsExistingDirectory(value)))
-        return;
-    if (lstrcmpiA(value, dir) != 0)
-        CopyString(out, kPathSize, value);
+    // No value, or an empty one: no System Data Path was recorded there.
+    if (length == 0 || lstrcmpiA(value, dir) == 0)
+        return true;
+    CopyString(out, kPathSize, value);
+    // Longer than a recorded path may be, relative, without a drive, or one
+    // no name can be made of, or naming a file: not a place a step may take
+    // for the data's. (A directory that is missing now, a network drive not
+    // connected, stays recorded.)
+    return length <= (DWORD)(kProfileValueSize - 1) && IsRecordablePath(value, true) &&
+           !(PathExists(value) && !IsExistingDirectory(value));
 }
 
 bool HandOffFilePath(char* out)
@@ -241,23 +243,25 @@ int WriteHandOff(const char* path)
     s_handOffFailed = true;
     if (!HandOffFilePath(handOff))
         return 0;
+    if (path[0] == '\0') {
+        // No choice to carry: none may be found there either.
+        DeleteFileA(handOff);
+        s_handOffFailed = false;
+        return 0;
+    }
     HANDLE file = CreateFileA(handOff, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
-    int result = 0;
-    s_handOffFailed = false;
-    if (path[0] != '\0') {
-        // Text-mode line: the path, then CR LF.
-        DWORD written;
-        DWORD length = lstrlenA(path);
-        result = WriteFile(file, path, length, &written, NULL) && written == length &&
-                 WriteFile(file, "\r\n", 2, &written, NULL) && written == 2;
-        s_handOffFailed = !result;
-    }
-    if (!CloseHandle(file))
-        s_handOffFailed = true;
-    return s_handOffFailed ? 0 : result;
+    // Text-mode lines: the path, then the installation, each with CR LF.
+    const char* installDir = g_callInstallDir;
+    char text[2 * (kPathSize + 1)];
+    DWORD length = wsprintfA(text, installDir != NULL ? "%s\r\n%s\r\n" : "%s\r\n", path,
+                             installDir);
+    DWORD written;
+    bool whole = WriteFile(file, text, length, &written, NULL) && written == length;
+    s_handOffFailed = !CloseHandle(file) || !whole;
+    return !s_handOffFailed;
 }
 
 bool HandOffFailed()
@@ -267,35 +271,35 @@ bool HandOffFailed()
 
 // line (kPathSize bytes) = the first line of `data`, `size` bytes read from
 // a file that may go on beyond them (`complete` is false then), as a
-// text-mode read sees it: LF or CR LF ends it. False when that line can't be
-// a recorded path: longer than a path, cut off, holding a NUL or a character
-// no name can hold, or not a full path.
-static bool FirstLine(const char* data, DWORD size, bool complete, char* line)
+// text-mode read sees it: LF or CR LF ends it. Returns the length taken
+// with its line end, or 0 when there is no such line: longer than a path,
+// cut off, or holding a NUL.
+static DWORD TakeLine(const char* data, DWORD size, bool complete, char* line)
 {
     DWORD end = 0;
     while (end < size && data[end] != '\n')
         ++end;
     if (end == size && !complete)
-        return false;  // no line end within what a path's line may take
+        return 0;  // no line end within what a path's line may take
     DWORD length = end;
     if (end < size && length > 0 && data[length - 1] == '\r')
         --length;
     if (length >= (DWORD)kPathSize)
-        return false;
+        return 0;
     for (DWORD i = 0; i < length; ++i) {
         if (data[i] == '\0')
-            return false;
+            return 0;
         line[i] = data[i];
     }
     line[length] = '\0';
-    return IsRecordablePath(line);
+    return end < size ? end + 1 : end;
 }
 
 int ReadHandOff()
 {
     // This setup's choice never reached the file: whatever it holds is not
     // this setup's.
-    if (UnrecordedChoice() != NULL)
+    if (UnrecordedChoice())
         return 0;
     char handOff[kPathSize];
     if (!HandOffFilePath(handOff))
@@ -304,20 +308,26 @@ int ReadHandOff()
                               FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
-    // A path's line with its CR LF, and one byte more to see whether the
-    // file ends there.
-    char data[kPathSize + 2];
+    // Two lines of a path's length with their CR LF, and one byte more to
+    // see whether the file ends there.
+    char data[2 * (kPathSize + 1) + 1];
     DWORD size = 0;
     BOOL read = ReadFile(file, data, sizeof data, &size, NULL);
     CloseHandle(file);
     if (!read)
         return 0;
-    if (size == 0)
-        return 1;  // no line: the path buffer stays as it was
+    const char* installDir = g_callInstallDir;
     // A first line that is no path the dialog could have recorded counts as
-    // no hand-off at all, rather than sending the data somewhere else.
+    // no hand-off at all, rather than sending the data somewhere else; so
+    // does a choice made for another installation (a setup abandoned there).
+    bool complete = size < sizeof data;
     char line[kPathSize];
-    if (!FirstLine(data, size, size < sizeof data, line))
+    char owner[kPathSize];
+    DWORD first = TakeLine(data, size, complete, line);
+    if (first == 0 || !IsRecordablePath(line))
+        return 0;
+    if (installDir != NULL && (!TakeLine(data + first, size - first, complete, owner) ||
+                               !SameDirectory(owner, installDir)))
         return 0;
     CopyString(g_pathBuffer, kPathSize, line);
     return 1;
@@ -328,4 +338,22 @@ void DeleteHandOff()
     char handOff[kPathSize];
     if (HandOffFilePath(handOff))
         DeleteFileA(handOff);
+}
+
+void TakeChoice(const char* installDir)
+{
+    char recorded[kPathSize];
+    bool usable = RecordedSystemDataPath(installDir, recorded);
+    if (usable && ReadHandOff())
+        return;
+    // No choice: the recorded one stands, as recorded (a hand-off file that
+    // is not this one's choice reads as none in every later step too). One
+    // no step can use stands for none: not even a choice made is taken.
+    LogLine("System Data Path kept: %s", recorded);
+    if (!usable) {
+        g_stepFailed = true;
+        recorded[0] = '\0';
+        DeleteHandOff();
+    }
+    CopyString(g_pathBuffer, kPathSize, recorded);
 }

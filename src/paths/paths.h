@@ -54,22 +54,36 @@ bool SameDirectory(const char* a, const char* b);
 // dir\TKW.INI exists; false for directories of two characters or fewer.
 bool HasSettingsFile(const char* dir);
 // out (kPathSize bytes) = the System Data Path the settings file in `dir`
-// records, or `dir` itself.
-void RecordedSystemDataPath(const char* dir, char* out);
+// records, or `dir` itself when it records none. False when it records a
+// value no step may use as a directory (relative, without a drive, forward
+// slashes, longer than it can record, naming a file): `out` then holds that
+// value as it is, to be shown, and the data and the value stay as they are.
+bool RecordedSystemDataPath(const char* dir, char* out);
 
 // out (kPathSize bytes) = the hand-off file's path; false when the temporary
 // directory can't be obtained or the path does not fit.
 bool HandOffFilePath(char* out);
-// Writes `path` as the hand-off file's one line; 1 when written.
+// Writes `path` as the hand-off file's first line and, during an export
+// call, the call's installation directory as its second: the choice belongs
+// to that installation. 1 when written. An empty `path` is no choice: it
+// leaves no hand-off file (0).
 int WriteHandOff(const char* path);
 // True when the last WriteHandOff could not put its line into the file.
 bool HandOffFailed();
-// Reads the hand-off file's first line into the path buffer; 1 when the file
-// could be opened (an empty file leaves the path buffer as it was). Nothing
-// is read while this setup's choice is known not to be in the file.
+// Reads the hand-off file's first line into the path buffer; 1 when it holds
+// a choice (0 leaves the path buffer as it was). During a call, a file
+// without the second line, or whose second line names another
+// installation, holds none. Nothing is read while this setup's choice is
+// known not to be in the file.
 int ReadHandOff();
 // Deletes the hand-off file, so that no later step takes a choice from it.
 void DeleteHandOff();
+// Puts the System Data Path an update works with in the path buffer: this
+// setup's choice for `installDir`, or with none the path the installation
+// records, as the keep answer takes it. "" when the installation records one
+// no step can use: the person is told, and the data and TKW.INI stay as
+// they are.
+void TakeChoice(const char* installDir);
 
 // Folders of the library's own inside other directories: a real directory
 // (not a link) that carries the library's mark. `out` (kPathSize bytes)

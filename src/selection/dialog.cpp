@@ -8,7 +8,6 @@
 #include "resources/resource_ids.h"
 #include "selection/selection.h"
 
-static const char kSetupCaption[] = "Setup";
 static const char kBrowserTitle[] = "Find Directory";
 
 static const char kDirectoryIntro[] = "The directory:\n\n";
@@ -39,15 +38,11 @@ static void ShowInvalidPath(HWND owner, const char* path)
     AskAboutDirectory(owner, path, kInvalidPathTail, MB_OK | MB_ICONWARNING);
 }
 
-// The drive letter of the process's current directory; '@' (drive number
-// 0) when it has none, as for a UNC current directory.
-static char CurrentDriveLetter()
+// work (kPathSize bytes) = the current drive's root, "D:\\"; false when the
+// current directory is on no drive (a share).
+static bool CurrentRoot(char* work)
 {
-    char current[MAX_PATH];
-    DWORD length = GetCurrentDirectoryA(sizeof current, current);
-    if (length == 0 || length >= sizeof current || current[1] != ':')
-        return '@';
-    return (char)(DWORD_PTR)CharUpperA((LPSTR)(DWORD_PTR)(BYTE)current[0]);
+    return GetFullPathNameA("\\", kPathSize, work, NULL) == 3;
 }
 
 // The path with a drive: as it is, or behind the current drive's root.
@@ -55,8 +50,7 @@ static bool WithDrive(const char* path, char* work)
 {
     if (path[0] != '\0' && path[1] == ':')
         return CopyString(work, kPathSize, path);
-    char root[4] = {CurrentDriveLetter(), ':', '\\', '\0'};
-    return CopyString(work, kPathSize, root) && AppendString(work, kPathSize, path);
+    return CurrentRoot(work) && AppendString(work, kPathSize, path);
 }
 
 // Copies the next backslash-separated piece of `rest` into `piece` and
@@ -181,8 +175,10 @@ static bool CleanLevel(char* piece)
 }
 
 // The root of a typed path: a drive letter, colon and backslash; a share
-// ("\\server\share"); or a single backslash (the current drive's root). Copied into
-// `clean`; returns where the levels begin, NULL when there is no such root.
+// ("\\server\share"); or a single backslash, the current drive's root, which
+// is recorded as the full path it names: a later setup, started from another
+// drive, must find the same directory. Copied into `clean`; returns where the
+// levels begin, NULL when there is no such root.
 static const char* CleanRoot(const char* typed, char* clean)
 {
     if (IsUncPath(typed)) {
@@ -199,10 +195,8 @@ static const char* CleanRoot(const char* typed, char* clean)
             return NULL;
         return end;
     }
-    if (typed[0] == '\\') {
-        CopyString(clean, kPathSize, "\\");
-        return typed + 1;
-    }
+    if (typed[0] == '\\')
+        return CurrentRoot(clean) ? typed + 1 : NULL;
     if (typed[0] != '\0' && typed[1] == ':' && IsAbsolutePath(typed)) {
         char root[4] = {typed[0], ':', '\\', '\0'};
         CopyString(clean, kPathSize, root);
@@ -247,6 +241,8 @@ bool CleanTypedPath(const char* typed, char* clean)
 static void InitDialog(HWND dialog, const char* installDir)
 {
     SetWindowLongA(dialog, DWL_USER, (LONG)(LONG_PTR)installDir);
+    // Also a value no step can use, as it is recorded: the person sees what
+    // the installation says and may correct it.
     char text[kPathSize];
     RecordedSystemDataPath(installDir, text);
     SetDlgItemTextA(dialog, IDC_SYSDATAPATH_EDIT, text);
@@ -284,7 +280,8 @@ static void KeepRecordedPath(HWND dialog)
 {
     const char* installDir = (const char*)(LONG_PTR)GetWindowLongA(dialog, DWL_USER);
     char text[kPathSize];
-    RecordedSystemDataPath(installDir, text);
+    if (!RecordedSystemDataPath(installDir, text))
+        text[0] = '\0';  // kept as it is recorded: no path to carry
     WriteHandOff(text);
     EndDialog(dialog, 0);
 }

@@ -1,11 +1,11 @@
 // The question that opens the choice of a System Data Path, and the backup of
 // the SQL dialect table that the choice is followed by.
+#include "module/data_set.h"
 #include "module/module_state.h"
 #include "module/setup_log.h"
 #include "paths/paths.h"
 #include "selection/selection.h"
 
-static const char kSetupCaption[] = "Setup";
 
 static const char kFreshQuestion[] =
     "Setup can create a separate data directory, called the System Data Path, where  files "
@@ -20,12 +20,11 @@ static const char kExistingQuestionTail[] =
 // Texts, not pointers: the DLL carries no relocation for them.
 static const char kAnswerLines[][24] = {"question answered No", "question answered Yes"};
 
-static const char kSqlDialectTable[] = "sqldial.tbl";
-static const char kSqlDialectBackup[] = "sqldial.v62";
 
 // The question for an existing installation names the path it records.
 static bool ExistingInstallationQuestion(const char* installDir, char* text)
 {
+    // A value that can't be used is named as it is recorded.
     char recorded[kPathSize];
     RecordedSystemDataPath(installDir, recorded);
     return ConcatStrings(text, kMessageSize, kExistingQuestionHead, recorded,
@@ -63,7 +62,8 @@ void BackupSqlDialectTable(const char* installDir)
     // The path the settings file records, not the one chosen in this call:
     // that is where the users' edited table is.
     char recorded[kPathSize];
-    RecordedSystemDataPath(installDir, recorded);
+    if (!RecordedSystemDataPath(installDir, recorded))
+        return;  // a place no step can use: nothing there is touched
     char table[kPathSize];
     char backup[kPathSize];
     if (!JoinPath(table, sizeof table, recorded, kSqlDialectTable) || !PathExists(table) ||
@@ -75,14 +75,6 @@ void BackupSqlDialectTable(const char* installDir)
     // finds no table to back up).
     if (MoveFileExA(table, backup, MOVEFILE_REPLACE_EXISTING))
         OwnFolder(installDir, kParkingFolderName, true, parking);
-}
-
-// A box for the person, or with no one at the keyboard a line in the log.
-static void Tell(HWND owner, const char* text, UINT icon)
-{
-    LogLine("%s", text);
-    if (!IsUnattended())
-        MessageBoxA(owner, text, kSetupCaption, MB_OK | icon);
 }
 
 void RefuseSecondSetup(HWND owner)

@@ -19,8 +19,10 @@ bool AnswerUnattended(const char* installDir)
     const char* chosen = path;
     if (lstrcmpiA(answer, kKeepWord) == 0) {
         // As No to the question: the recorded path, for a fresh installation
-        // its own directory.
-        RecordedSystemDataPath(installDir, g_pathBuffer);
+        // its own directory; one that can't be used is kept as it is
+        // recorded, and no path is carried.
+        if (!RecordedSystemDataPath(installDir, g_pathBuffer))
+            g_pathBuffer[0] = '\0';
         chosen = g_pathBuffer;
     } else if (!CheckTypedPath(NULL, answer, path)) {
         // A path is the person's Yes, the text typed, OK and Yes to its

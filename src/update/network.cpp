@@ -4,11 +4,13 @@
 #include "module/setup_log.h"
 #include "paths/path_checks.h"
 #include "paths/paths.h"
+#include "repository/repository.h"
 #include "update/update.h"
 
 static const char kNetWareVariant[] = "kwnove32.dll";
 static const char kBasicVariant[] = "kwbasi32.dll";
-static const char kNetworkLibrary[] = "kw32.dll";
+// The name the repository library's engine staging knows it by too.
+static const char* const kNetworkLibrary = kStagedEngineFiles[0];  // "kw32.dll"
 static const char kNetWareClient[] = "calwin32.dll";
 static const char kNetWareVersionExport[] = "NWGetNWCallsVersion";
 

@@ -11,11 +11,13 @@ static const char kTransientDataPathKey[] = "Transient Data Path";
 static const char* const kSettingsKeys[] = {kDefaultDataPathKey, kSystemDataPathKey,
                                             kTransientDataPathKey};
 
-// The copy that new settings are written into before it takes the settings
-// file's place. No person names a file so, and neither its long name nor a
-// short name made of it matches the user settings group "TKW*.INI" or
-// "#blp*.*": it never travels with the data files.
-static const char kSettingsCopyName[] = "~TKW.INI.new";
+// The folder of the library's own in the installation directory that new
+// settings are written into before they take the settings file's place:
+// whatever is called so beside TKW.INI is left alone.
+static const char kSettingsFolderName[] = "~INST32 settings";
+
+static const char kSettingsNotWritten[] =
+    "TKW.INI could not be written: close the programs using it.";
 
 int CreateScratchDirectory(const char* name)
 {
@@ -44,13 +46,11 @@ static bool TrimmedWith(char* out, int size, const char* dir, const char* tail1,
     return AppendString(out, size, tail1) && AppendString(out, size, tail2);
 }
 
-// ini (kProfileValueSize bytes) = the settings file, copy (kPathSize bytes)
-// = the copy beside it. A drive root keeps its backslash, giving
-// C:\\TKW.INI, which the platform accepts.
-static bool SettingsFilePaths(const char* installDir, char* ini, char* copy)
+// ini (kProfileValueSize bytes) = the settings file. A drive root keeps its
+// backslash, giving C:\\TKW.INI, which the platform accepts.
+static bool SettingsFilePath(const char* installDir, char* ini)
 {
-    return TrimmedWith(ini, kProfileValueSize, installDir, "\\", kSettingsFileName) &&
-           TrimmedWith(copy, kPathSize, installDir, "\\", kSettingsCopyName);
+    return TrimmedWith(ini, kProfileValueSize, installDir, "\\", kSettingsFileName);
 }
 
 // value (kProfileValueSize bytes) = the path with exactly one trailing
@@ -63,7 +63,7 @@ static bool SystemDataPathValue(const char* path, char* value)
     return EnsureTrailingSeparator(value, kProfileValueSize);
 }
 
-static void RemoveCopy(const char* copy)
+__attribute__((noinline)) static void RemoveCopy(const char* copy)
 {
     SetFileAttributesA(copy, FILE_ATTRIBUTE_NORMAL);  // taken from a read-only file
     DeleteFileA(copy);
@@ -83,29 +83,42 @@ static bool CommitCopy(const char* copy, const char* ini)
 }
 
 // Writes `count` keys (a NULL value is left out) into a copy of the settings
-// file (`existed`: one was there) and replaces the file with it. Each key
-// write rewrites the whole file: done on the settings file itself, a process
-// ended in between would leave it with some keys, or cut. So the settings
-// file is always either as it was or the new one whole; a copy left by a
-// run ended half-way is removed before it could be taken for a start.
-static bool ReplaceSettings(const char* ini, const char* copy, bool existed,
+// file `ini` (`existed`: one was there) in a folder of the library's own in
+// `installDir`, and replaces the file with it. Each key write rewrites the
+// whole file: done on the settings file itself, a process ended in between
+// would leave it with some keys, or cut. So the settings file is always
+// either as it was or the new one whole; a copy left by a run ended
+// half-way is removed before it could be taken for a start.
+static bool ReplaceSettings(const char* installDir, const char* ini, bool existed,
                             const char* const* keys, const char* const* values, int count)
 {
-    RemoveCopy(copy);
-    bool written = !existed || CopyFileA(ini, copy, TRUE);
+    char folder[kPathSize];
+    char copy[kPathSize];
+    bool named = OwnFolder(installDir, kSettingsFolderName, true, folder) &&
+                 JoinPath(copy, sizeof copy, folder, kSettingsFileName);
+    if (named)
+        RemoveCopy(copy);
+    bool written = named && (!existed || CopyFileA(ini, copy, TRUE));
     for (int i = 0; i < count && written; ++i)
         if (values[i] != NULL)
             written = WritePrivateProfileStringA(kSettingsSection, keys[i], values[i], copy);
-    if (written && CommitCopy(copy, ini)) {
-        for (int i = 0; i < count; ++i)
-            if (values[i] != NULL)
-                LogLine("%s: %s=%s", ini, keys[i], values[i]);
-        return true;
+    written = written && CommitCopy(copy, ini);
+    DWORD error = GetLastError();
+    if (named) {
+        RemoveCopy(copy);
+        RemoveOwnFolder(folder);
     }
-    g_stepFailed = true;
-    LogError(GetLastError(), "%s could not be written", ini);
-    RemoveCopy(copy);
-    return false;
+    if (!written) {
+        LogError(error, "%s could not be written", ini);
+        // An installation directory that is not there (a host that copied
+        // nothing) has no settings file to write.
+        g_stepFailed |= error != ERROR_PATH_NOT_FOUND;
+        return false;
+    }
+    for (int i = 0; i < count; ++i)
+        if (values[i] != NULL)
+            LogLine("%s: %s=%s", ini, keys[i], values[i]);
+    return true;
 }
 
 // A value that did not fit its buffer is not written at all: a cut path in
@@ -113,8 +126,7 @@ static bool ReplaceSettings(const char* ini, const char* copy, bool existed,
 int WriteSettingsFile(const char* installDir, int moved)
 {
     char ini[kProfileValueSize];
-    char copy[kPathSize];
-    if (!SettingsFilePaths(installDir, ini, copy))
+    if (!SettingsFilePath(installDir, ini))
         return 1;
     bool existed = PathExists(ini);
     const char* values[] = {NULL, NULL, NULL};
@@ -125,25 +137,32 @@ int WriteSettingsFile(const char* installDir, int moved)
         values[0] = defaultDataPath;
     }
     ReadHandOff();
+    // Without a System Data Path the steps can use, the paths TKW.INI
+    // records stay as they are: a path without a drive is never written.
     char systemDataPath[kProfileValueSize];
-    if (moved && SystemDataPathValue(g_pathBuffer, systemDataPath))
-        values[1] = systemDataPath;
-    // The backslash before "trans" is unconditional: a drive root gives
-    // C:\\trans\, as earlier releases wrote it.
     char transientDataPath[kPathSize];
-    if (TrimmedWith(transientDataPath, sizeof transientDataPath, g_pathBuffer, "\\", "trans\\"))
-        values[2] = transientDataPath;
-    ReplaceSettings(ini, copy, existed, kSettingsKeys, values, 3);
+    if (g_pathBuffer[0] != '\0') {
+        if (moved && SystemDataPathValue(g_pathBuffer, systemDataPath))
+            values[1] = systemDataPath;
+        // The backslash before "trans" is unconditional: a drive root gives
+        // C:\\trans\, as earlier releases wrote it.
+        if (TrimmedWith(transientDataPath, sizeof transientDataPath, g_pathBuffer, "\\",
+                        "trans\\"))
+            values[2] = transientDataPath;
+    }
+    // Told here, once: the move's commit may have failed on the file before.
+    if ((values[0] != NULL || values[2] != NULL) &&
+        !ReplaceSettings(installDir, ini, existed, kSettingsKeys, values, 3) && g_stepFailed)
+        Tell(NULL, kSettingsNotWritten, MB_ICONSTOP);
     return 1;
 }
 
 bool RecordSystemDataPath(const char* installDir, const char* path)
 {
     char ini[kProfileValueSize];
-    char copy[kPathSize];
     char value[kProfileValueSize];
     const char* values[] = {value};
-    return SettingsFilePaths(installDir, ini, copy) && PathExists(ini) &&
+    return SettingsFilePath(installDir, ini) && PathExists(ini) &&
            SystemDataPathValue(path, value) &&
-           ReplaceSettings(ini, copy, true, kSettingsKeys + 1, values, 1);
+           ReplaceSettings(installDir, ini, true, kSettingsKeys + 1, values, 1);
 }

@@ -2,21 +2,13 @@
 // Installation update: data-file migration and the copy it is built on, the
 // settings file and scratch directory, the network layer, the UML-tool
 // scripts and the final clean-up.
+#include "module/data_set.h"
 #include "module/module_state.h"
 #include "transfer/transfer.h"
 
 // MigrateDataFiles modes.
 const int kSelectionMode = 1;  // end of GetSysDataPath, before the host's copy
 const int kUpdateMode = 2;     // first step of UpdateAppInfo, after it
-
-// The data files the product modifies at run time, in order (the first one
-// marks a directory as holding data files), and the template files.
-extern const char kDataFiles[][kShortNameSize];
-extern const int kDataFileCount;
-extern const char kTemplateFiles[][kShortNameSize];
-extern const int kTemplateFileCount;
-extern const char kDataFilePattern[];    // "#blp*.*"
-extern const char kUserIniPattern[];     // "TKW*.INI"
 
 int MigrateDataFiles(char* installDir, int mode);
 // 1 when `src` and `dst` are two directories (whatever their spellings) and
@@ -43,9 +35,6 @@ void ShowCopyFailure(const char* src);
 bool NameFileCopy(const char* srcDir, const char* dstDir, const char* name, char* from,
                   char* to);
 
-// True when `name` (a file name as the directory search returned it) really
-// matches `pattern`: the search also matches generated 8.3 names.
-bool MatchesPattern(const char* name, const char* pattern);
 // Calls `action(dir, name, context)` for each file (not directory) in `dir`
 // whose name matches `pattern`, in the order the directory search gives.
 typedef void (*MatchingFileAction)(const char* dir, const char* name, void* context);

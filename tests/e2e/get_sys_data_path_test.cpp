@@ -71,7 +71,8 @@ TEST_F(GetSysDataPathExport, ANewPathForAnInstallationKeepingItsDataAtHome)
     EXPECT_EQ(driver.boxes[1].text, CreateQuestionText(chosen));
     EXPECT_EQ(shown, install);
     EXPECT_EQ(dir, install + "\\");
-    EXPECT_EQ(ReadFileBytes(HandOffPath()), chosen + "\r\n");
+    // The choice, then the installation it belongs to as the host named it.
+    EXPECT_EQ(ReadFileBytes(HandOffPath()), chosen + "\r\n" + install + "\r\n");
     // The edited table became the backup, and the data were put out of the
     // host's copy's way in the installation's parking folder; they move to
     // the new path with the update.
@@ -91,7 +92,7 @@ TEST_F(GetSysDataPathExport, NoForAFreshDirectoryRecordsIt)
     ASSERT_EQ(driver.boxes.size(), 1u);
     EXPECT_EQ(driver.boxes[0].style, (UINT)(MB_YESNO | MB_ICONQUESTION));
     EXPECT_EQ(dir, install + "\\");
-    EXPECT_EQ(ReadFileBytes(HandOffPath()), install + "\\\r\n");
+    EXPECT_EQ(ReadFileBytes(HandOffPath()), install + "\\\r\n" + install + "\\\r\n");
     EXPECT_TRUE(script.unexpected.empty());
 }
 
@@ -117,7 +118,7 @@ TEST_F(GetSysDataPathExport, BrowseChoosesTheFolder)
     std::string dir = install;
     EXPECT_EQ(host.GetSysDataPath(dir, owner), 1);
     EXPECT_EQ(afterBrowse, shared);
-    EXPECT_EQ(ReadFileBytes(HandOffPath()), shared + "\r\n");
+    EXPECT_EQ(ReadFileBytes(HandOffPath()), shared + "\r\n" + install + "\r\n");
     EXPECT_EQ(script.Remaining("Find Directory"), 0u);
     EXPECT_TRUE(script.unexpected.empty());
 }

@@ -262,4 +262,33 @@ void ChoosePathInDialog(WindowDriver& driver, const std::string& path)
     });
 }
 
+std::string RunSetupProcess(const std::string& installDir, const std::string& answer,
+                            const char* setup, const char* plan)
+{
+    char self[MAX_PATH];
+    GetModuleFileNameA(NULL, self, sizeof self);
+    std::string program = self;
+    program = Join(program.substr(0, program.rfind('\\')), "crash_setup.exe");
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string output = Join(temp, "setup-process.txt");
+    DeleteFileA(output.c_str());
+    std::string command = "\"" + program + "\" \"" + Inst32DllPath() + "\" \"" + installDir +
+                          "\" \"" + answer + "\" \"" + output + "\" 0 " + plan;
+    ScopedEnvironment identifier("INST32_SETUP", setup);
+    STARTUPINFOA startup = {sizeof startup};
+    PROCESS_INFORMATION process;
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back('\0');
+    if (!CreateProcessA(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, &startup,
+                        &process)) {
+        ADD_FAILURE() << "could not start " << program;
+        return "";
+    }
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), (DWORD)WAIT_OBJECT_0);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return ReadFileBytes(output);
+}
+
 }  // namespace testing_support

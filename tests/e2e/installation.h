@@ -73,6 +73,15 @@ struct Workstation {
     std::string GuestsInWindowsDirectory() const;
 };
 
+// Runs the small setup host (crash_setup.exe, beside this program) as a
+// setup process of its own on `installDir`: `answer` "no" answers every box
+// No, a path is given beforehand. Its environment is this one's with
+// INST32_SETUP = `setup` (null: not set, a setup of its own); `plan` is
+// what it does ("g,c,u": both calls with its copy between them; "u": only
+// UpdateAppInfo). Returns what it noted: its steps, "box" and "result" lines.
+std::string RunSetupProcess(const std::string& installDir, const std::string& answer,
+                            const char* setup, const char* plan = "g,c,u");
+
 // Answers the Choose System Data Path dialog with `path` and OK, once.
 void ChoosePathInDialog(WindowDriver& driver, const std::string& path);
 

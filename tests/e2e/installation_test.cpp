@@ -554,7 +554,9 @@ TEST(Installation, ReportsEachScriptTheUmlToolCanNotTake)
 TEST(Installation, UpdateWithoutAnythingToWorkOnStillReportsSuccess)
 {
     // No GetSysDataPath before, no product copied, no tool: every step
-    // fails or finds nothing, and nothing appears anywhere.
+    // fails or finds nothing, and nothing appears anywhere but the
+    // settings file and the scratch directory of the installation
+    // directory, the System Data Path with no choice made.
     Workstation w;
     MakeDirs(w.install);
     Host host;
@@ -563,7 +565,12 @@ TEST(Installation, UpdateWithoutAnythingToWorkOnStillReportsSuccess)
     std::string installDir = w.install + "\\";
     EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
     EXPECT_EQ(installDir, w.install);
-    EXPECT_EQ(Tree(w.install), "tkw.ini");
+    EXPECT_EQ(Tree(w.install), "tkw.ini trans\\");
+    std::string upper = w.install;
+    CharUpperA(&upper[0]);
+    EXPECT_EQ(ProfileSection(Join(w.install, "TKW.INI"), "TKWin"),
+              "Default Data Path=" + upper + "\\DATA\\<ROOT>|Transient Data Path=" + w.install +
+                  "\\trans\\");
     EXPECT_EQ(driver.boxes.size(), 0u);
     EXPECT_EQ(w.GuestsInWindowsDirectory(), "");
     EXPECT_EQ(ListDir(w.temp), "");
@@ -1195,28 +1202,14 @@ TEST(OffTheStraightPath, ASecondSetupBetweenAnothersTwoCallsIsRefused)
     EXPECT_EQ(host.GetSysDataPath(installDir), 1);
     std::string handOff = ReadFileBytes(HandOffPath());
 
+    // A setup of its own: not started by this one, so without its
+    // identifier.
     std::string second = Join(w.root, "Second");
     MakeDirs(second);
-    char self[MAX_PATH];
-    GetModuleFileNameA(NULL, self, sizeof self);
-    std::string setup = self;
-    setup = Join(setup.substr(0, setup.rfind('\\')), "crash_setup.exe");
-    std::string output = Join(w.root, "second.txt");
-    std::string command = "\"" + setup + "\" \"" + Inst32DllPath() + "\" \"" + second +
-                          "\" no \"" + output + "\"";
-    STARTUPINFOA startup = {sizeof startup};
-    PROCESS_INFORMATION process;
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back('\0');
-    ASSERT_TRUE(CreateProcessA(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, &startup,
-                               &process));
-    ASSERT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
+    std::string said = RunSetupProcess(second, "no", NULL);
 
     // Told, in each of its calls, which did nothing; nothing of this
     // setup's touched.
-    std::string said = ReadFileBytes(output);
     EXPECT_NE(said.find("box\tAnother Tarnwick setup is running."), std::string::npos) << said;
     EXPECT_NE(said.find("result\tGetSysDataPath\t3"), std::string::npos) << said;
     EXPECT_NE(said.find("result\tUpdateAppInfo\t3"), std::string::npos) << said;

@@ -116,7 +116,8 @@ protected:
 
 struct HandOffCase {
     const char* label;
-    std::string content;  // "@" stands for the System Data Path D:\e2e\TkData
+    std::string content;  // "@" stands for the System Data Path D:\e2e\TkData,
+                          // "#" for the installation directory
     bool used;            // taken as the chosen System Data Path
 };
 
@@ -137,6 +138,9 @@ TEST_P(HandOffInput, IsTakenOnlyAsAWholeFullPath)
     size_t at = content.find('@');
     if (at != std::string::npos)
         content.replace(at, 1, w.data);
+    at = content.find('#');
+    if (at != std::string::npos)
+        content.replace(at, 1, w.install);
     // A line too long for a path, and the directory that cutting it would name.
     std::string cut = content.size() > 255 ? content.substr(0, 255) : "";
     if (!cut.empty() && cut.find('\r') == std::string::npos && cut[0] == 'D')
@@ -150,7 +154,8 @@ TEST_P(HandOffInput, IsTakenOnlyAsAWholeFullPath)
     if (c.used) {
         ExpectDataMovedTo(w.data);
     } else {
-        // No chosen path: the data stay where the host put them.
+        // No choice: the data stay where the installation has them, here
+        // where the host put them.
         ExpectDataLeftIn(w.install);
         EXPECT_EQ(Tree(w.data), dataTree);
         EXPECT_EQ(ReadProjectDatabase(Join(w.data, "project.tkw")).size(), 0u);
@@ -161,9 +166,13 @@ TEST_P(HandOffInput, IsTakenOnlyAsAWholeFullPath)
 }
 
 const HandOffCase kHandOffCases[] = {
-    {"the path and its line end", "@\r\n", true},
-    {"no line end", "@", true},
-    {"a line feed alone", "@\n", true},
+    {"the path and its line end", "@\r\n#\r\n", true},
+    {"no line end", "@\r\n#", true},
+    {"a line feed alone", "@\n#\n", true},
+    {"another spelling of the installation", "@\r\n#\\.\\\r\n", true},
+    // A choice is the installation's it was made for.
+    {"another installation's choice", "@\r\nC:\\e2e\\Other\r\n", false},
+    {"a choice that names no installation", "@\r\n", false},
     {"a NUL inside", std::string("@\0\\elsewhere\r\n", 15), false},
     {"longer than a path", "@\\" + std::string(300, 'x') + "\r\n", false},
     {"a megabyte without a line end", "@\\" + std::string(1 << 20, 'x'), false},
@@ -185,7 +194,9 @@ INSTANTIATE_TEST_SUITE_P(Contents, HandOffInput, ::testing::ValuesIn(kHandOffCas
 struct SettingsCase {
     const char* label;
     std::string value;  // "@" the System Data Path; "#" the settings file itself
-    bool used;          // taken as the recorded System Data Path
+    const char* taken;  // "path": as the recorded System Data Path; "none": no
+                        // path recorded, the installation directory; "kept":
+                        // nothing any step may use, left as it is recorded
 };
 
 class SettingsInput : public OutsideInput, public ::testing::WithParamInterface<SettingsCase> {};
@@ -193,33 +204,47 @@ class SettingsInput : public OutsideInput, public ::testing::WithParamInterface<
 TEST_P(SettingsInput, IsTakenOnlyWhenItCanBeADirectory)
 {
     const SettingsCase& c = GetParam();
+    std::string taken = c.taken;
     std::string ini = Join(w.install, "TKW.INI");
     std::string value = c.value == "@" ? w.data : c.value == "#" ? ini : c.value;
-    WriteFileBytes(ini, "[TKWin]\r\nSystem Data Path=" + value + "\r\n");
+    std::string settings = "[TKWin]\r\nSystem Data Path=" + value + "\r\n";
+    WriteFileBytes(ini, settings);
     // The data of the earlier installation, where the settings file says.
-    std::string recorded = c.used ? value : w.install;
+    std::string recorded = taken == "path" ? value : w.install;
     for (const char* name : {"sqldial.tbl", "projuser.mas"})
         WriteFileBytes(Join(recorded, name), "earlier");
 
     Install();
 
     ASSERT_GE(driver.boxes.size(), 1u);
-    EXPECT_EQ(driver.boxes[0].text, ExistingInstallationQuestion(recorded));
-    EXPECT_EQ(ReadFileBytes(Join(recorded, "sqldial.v62")), "earlier");
+    // A value that can't be used is named as it is recorded (as far as a
+    // recorded value is read).
+    EXPECT_EQ(driver.boxes[0].text,
+              ExistingInstallationQuestion(taken == "kept" ? value.substr(0, 168) : recorded));
+    if (taken == "kept") {
+        // Not even the SQL dialect table is backed up.
+        EXPECT_EQ(ReadFileBytes(Join(recorded, "sqldial.tbl")), "earlier");
+        EXPECT_FALSE(Exists(Join(recorded, "sqldial.v62")));
+        EXPECT_EQ(ReadFileBytes(ini), settings);
+    } else {
+        EXPECT_EQ(ReadFileBytes(Join(recorded, "sqldial.v62")), "earlier");
+    }
     EXPECT_EQ(ReadFileBytes(Join(recorded, "projuser.mas")), "earlier");
     EXPECT_EQ(CopyFailures(), std::vector<std::string>());
     ExpectNothingTouchedOutside();
 }
 
 const SettingsCase kSettingsCases[] = {
-    {"a directory", "@", true},
-    {"empty", "", false},
-    {"too long", "D:\\" + std::string(200, 'x'), false},
-    {"a relative path", "DATA", false},
-    {"a drive without its backslash", "D:DATA", false},
-    {"the settings file itself", "#", false},
-    {"characters no name can hold", "D:\\a|b", false},
-    {"a device", "D:\\NUL", false},
+    {"a directory", "@", "path"},
+    {"empty", "", "none"},
+    {"too long", "D:\\" + std::string(200, 'x'), "kept"},
+    {"a relative path", "DATA", "kept"},
+    {"a drive without its backslash", "D:DATA", "kept"},
+    {"the current drive's root, no drive", "\\DATA", "kept"},
+    {"forward slashes", "D:/e2e/TkData", "kept"},
+    {"the settings file itself", "#", "kept"},
+    {"characters no name can hold", "D:\\a|b", "kept"},
+    {"a device", "D:\\NUL", "kept"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, SettingsInput, ::testing::ValuesIn(kSettingsCases), RowLabel());

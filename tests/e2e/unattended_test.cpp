@@ -4,6 +4,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "e2e/installation.h"
@@ -193,7 +194,7 @@ TEST_P(UnattendedAnswer, IsTakenWithoutAnyWindow)
                          : row.handOff == kRecorded ? recorded + "\\"
                                                     : scratch + row.handOff;
     EXPECT_EQ(lines[1], "unattended answer \"" + answer + "\": " + chosen);
-    EXPECT_EQ(ReadFileBytes(HandOffPath()), chosen + "\r\n");
+    EXPECT_EQ(ReadFileBytes(HandOffPath()), chosen + "\r\n" + w.install + "\r\n");
     EXPECT_TRUE(IsDirectory(chosen));
     EXPECT_EQ(dir, w.install + "\\");
     if (row.earlier == Earlier::kDataAtHome) {
@@ -225,7 +226,7 @@ TEST(UnattendedAnswer, NotGivenTheQuestionIsAskedAsAlwaysAndLogged)
         EXPECT_EQ(host.GetSysDataPath(dir), 1);
         ASSERT_EQ(driver.boxes.size(), 1u);
         EXPECT_EQ(driver.boxes[0].text, FreshInstallationQuestion());
-        EXPECT_EQ(ReadFileBytes(HandOffPath()), w.install + "\r\n");
+        EXPECT_EQ(ReadFileBytes(HandOffPath()), w.install + "\r\n" + w.install + "\r\n");
         std::vector<std::string> lines = LogLines(log);
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[0], "GetSysDataPath " + w.install);
@@ -236,14 +237,14 @@ TEST(UnattendedAnswer, NotGivenTheQuestionIsAskedAsAlwaysAndLogged)
 TEST(UnattendedAnswer, ARefusedAnswerMovesNothingEvenIfTheHostGoesOn)
 {
     // The installation keeps its data in D:\e2e\TkData; the host ignores the
-    // refusal, copies and calls UpdateAppInfo all the same.
+    // refusal, copies and calls UpdateAppInfo all the same, which finds no
+    // choice and keeps what the installation records.
     Workstation w;
     MakeDirs(w.install);
     WriteFileBytes(Join(w.install, "TKW.INI"), "[TKWin]\r\nSystem Data Path=" + w.data + "\\\r\n");
     MakeDirs(w.data);
     for (const char* name : {"reports.tbl", "tkmaster.dat"})
         WriteFileBytes(Join(w.data, name), name);
-    std::string data = Tree(w.data);
     ScopedEnvironment given(kAnswerVariable, "relative\\path");
     Host host;
     ASSERT_TRUE(host.loaded());
@@ -252,9 +253,12 @@ TEST(UnattendedAnswer, ARefusedAnswerMovesNothingEvenIfTheHostGoesOn)
     EXPECT_EQ(host.GetSysDataPath(dir), 2);
     HostCopy(w.image, w.install);
     host.UpdateAppInfo(dir);
-    EXPECT_EQ(Tree(w.data), data);
-    EXPECT_EQ(ReadFileBytes(Join(w.data, "tkmaster.dat")), "tkmaster.dat");
-    EXPECT_FALSE(Exists(Join(w.install, "tkmaster.dat")));
+    for (const char* name : {"reports.tbl", "tkmaster.dat"}) {
+        EXPECT_EQ(ReadFileBytes(Join(w.data, name)), name);
+        EXPECT_FALSE(Exists(Join(w.install, name)));
+    }
+    EXPECT_EQ(ProfileSection(Join(w.install, "TKW.INI"), "TKWin"),
+              "System Data Path=" + w.data + "\\|Transient Data Path=" + w.data + "\\trans\\");
 }
 
 TEST(UnattendedAnswer, TheGuardFailsATestThatMeetsAWindow)
@@ -485,6 +489,243 @@ TEST(UnattendedInstallation, ALineLongerThanTheLogTakesIsCutThere)
         ASSERT_EQ(lines.size(), 2u);
         std::string line = "unattended answer \"" + (length < 1024 ? answer : "") + "\": refused";
         EXPECT_EQ(lines[1], line.substr(0, 1023));
+    }
+}
+
+// --- What a reinstallation finds beside its data ---------------------------
+
+// An earlier installation whose data are in D:\e2e\TkData, as TKW.INI
+// records, and a file of the person's beside TKW.INI under the name an
+// earlier release gave its copy of the settings.
+const char kEarlierSettings[] = "[TKWin]\r\nSystem Data Path={D}\\\r\nTransient Data Path={D}\\trans\\\r\n";
+
+std::string EarlierSettings(const Workstation& w)
+{
+    std::string settings = kEarlierSettings;
+    for (size_t at; (at = settings.find("{D}")) != std::string::npos;)
+        settings.replace(at, 3, w.data);
+    return settings;
+}
+
+void WriteEarlierInstallationElsewhere(const Workstation& w)
+{
+    MakeDirs(w.install);
+    MakeDirs(w.data);
+    WriteFileBytes(Join(w.install, "TKW.INI"), EarlierSettings(w));
+    WriteFileBytes(Join(w.install, "~TKW.INI.new"), "the person's own");
+    for (const char* name : {"reports.tbl", "tkmaster.dat", "TKWUSER.INI"})
+        WriteFileBytes(Join(w.data, name), std::string(name) + ", the person's");
+}
+
+void ExpectThePersonsFilesIn(const std::string& dir)
+{
+    for (const char* name : {"reports.tbl", "tkmaster.dat", "TKWUSER.INI"})
+        EXPECT_EQ(ReadFileBytes(Join(dir, name)), std::string(name) + ", the person's") << name;
+}
+
+// INST32_LOG naming a file that is not a log: the run goes on without a
+// log, and the file is neither written nor made, not even under a data
+// file's name in the path the data move to.
+struct LogTargetCase {
+    const char* label;
+    const char* where;    // "install", "data", "new" (the path moved to) or "root"
+    const char* name;
+    const char* content;  // what is there before; null for nothing
+    bool written;
+};
+
+class LogTarget : public ::testing::TestWithParam<LogTargetCase> {};
+
+TEST_P(LogTarget, IsWrittenOnlyWhenItIsALog)
+{
+    const LogTargetCase& row = GetParam();
+    Workstation w;
+    WriteEarlierInstallationElsewhere(w);
+    std::string moved = Join(w.root, "Moved");
+    MakeDirs(moved);
+    std::string where = row.where;
+    std::string dir = where == "install" ? w.install
+                      : where == "data"  ? w.data
+                      : where == "new"   ? moved
+                                         : w.root;
+    std::string log = Join(dir, row.name);
+    if (row.content != NULL)
+        WriteFileBytes(log, row.content);
+    std::string before = ReadFileBytes(log);
+
+    UnattendedRun run = InstallUnattended(w, moved, log.c_str());
+
+    EXPECT_EQ(run.selected, 1);
+    EXPECT_EQ(run.updated, 1);
+    ExpectThePersonsFilesIn(moved);
+    EXPECT_EQ(ReadFileBytes(Join(w.install, "~TKW.INI.new")), "the person's own");
+    std::string after = ReadFileBytes(log);
+    if (!row.written) {
+        // A file of the data set went with the data (checked above); any
+        // other is as it was.
+        if (where == "root")
+            EXPECT_EQ(after, before);
+        EXPECT_EQ(after.find("INST32"), std::string::npos);
+        return;
+    }
+    std::string kept = row.content == NULL ? "" : row.content;
+    EXPECT_EQ(after.substr(0, kept.size()), kept);
+    EXPECT_NE(after.find("INST32 GetSysDataPath " + w.install), std::string::npos) << after;
+    EXPECT_NE(after.find("INST32 UpdateAppInfo " + w.install), std::string::npos) << after;
+}
+
+const LogTargetCase kLogTargets[] = {
+    {"the person's report table where the data are", "data", "reports.tbl", NULL, false},
+    {"a report table's name where the data go", "new", "reports.tbl", NULL, false},
+    {"a user settings file's name where the data go", "new", "TKWUSER.INI", NULL, false},
+    {"the settings file", "install", "TKW.INI", NULL, false},
+    {"a data file's name with a dot Windows drops", "new", "reports.tbl.", NULL, false},
+    {"a text of the person's", "root", "notes.txt", "my notes\r\n", false},
+    {"a text that starts with a year", "root", "plans.txt", "2026 plans\r\n", false},
+    {"a stream of the person's file", "root", "notes.txt:log", NULL, false},
+    {"an empty file", "root", "empty.log", "", true},
+    {"the setup's log", "root", "setup.log", "2026-12-13 05:13:05 SETUP Tarnwick 6.3 setup\r\n",
+     true},
+    {"a new file", "root", "new.log", NULL, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, LogTarget, ::testing::ValuesIn(kLogTargets), RowLabel());
+
+TEST(UnattendedInstallation, ASettingsFileThatCanNotBeReplacedFailsTheUpdate)
+{
+    // The product runs and reads TKW.INI while its data are moved: the move
+    // can't be recorded, so it is taken back, and the host is told.
+    Workstation w;
+    WriteEarlierInstallationElsewhere(w);
+    std::string moved = Join(w.root, "Moved");
+    std::string log = Join(w.root, "setup.log");
+    std::string ini = Join(w.install, "TKW.INI");
+    HANDLE product =
+        CreateFileA(ini.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(product, INVALID_HANDLE_VALUE);
+    UnattendedRun run = InstallUnattended(w, moved, log.c_str());
+    CloseHandle(product);
+
+    EXPECT_EQ(run.selected, 1);
+    EXPECT_EQ(run.updated, 4);
+    EXPECT_EQ(ReadFileBytes(ini), EarlierSettings(w));
+    ExpectThePersonsFilesIn(w.data);
+    for (const char* name : {"reports.tbl", "tkmaster.dat", "TKWUSER.INI"})
+        EXPECT_FALSE(Exists(Join(moved, name))) << name;
+    bool said = false;
+    for (const std::string& line : LogLines(log))
+        said = said || line.rfind(ini + " could not be written: error ", 0) == 0;
+    EXPECT_TRUE(said);
+}
+
+// A System Data Path in TKW.INI that no step can use, kept: the data are not
+// moved from anywhere, TKW.INI is not rewritten, and an unattended update
+// says that it could not do its part.
+class UnusableRecordedPath : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(UnusableRecordedPath, IsKeptAsItIsRecorded)
+{
+    Workstation w;
+    WriteEarlierInstallationElsewhere(w);
+    std::string value = GetParam();
+    if (value == "slashes") {
+        value = w.data;
+        std::replace(value.begin(), value.end(), '\\', '/');
+    } else if (value == "no drive") {
+        value = w.data.substr(2);
+    } else if (value == "167 characters") {
+        value = w.data + "\\" + std::string(166 - w.data.size(), 'x');
+    }
+    std::string ini = Join(w.install, "TKW.INI");
+    std::string settings = "[TKWin]\r\nSystem Data Path=" + value + "\r\n";
+    WriteFileBytes(ini, settings);
+    std::string log = Join(w.root, "setup.log");
+
+    UnattendedRun run = InstallUnattended(w, "KEEP", log.c_str());
+
+    EXPECT_EQ(run.selected, 1);
+    EXPECT_EQ(run.updated, 4);
+    EXPECT_EQ(ReadFileBytes(ini), settings);
+    ExpectThePersonsFilesIn(w.data);
+    EXPECT_EQ(Tree(w.data), "reports.tbl tkmaster.dat tkwuser.ini");
+    EXPECT_FALSE(Exists(Join(w.install, "~INST32 parked data")));
+    bool said = false;
+    for (const std::string& line : LogLines(log))
+        said = said || line == "System Data Path kept: " + value;
+    EXPECT_TRUE(said);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, UnusableRecordedPath,
+                         ::testing::Values("slashes", "no drive", "167 characters", "TkData"));
+
+TEST(UnattendedInstallation, APathFromTheCurrentDrivesRootIsRecordedWithItsDrive)
+{
+    // Answered "\e2e\TkData" by a setup started on D:; a later one started
+    // on C: keeps it, and finds the data on D:.
+    Workstation w;
+    WriteEarlierInstallationAtHome(w.install);
+    char previous[MAX_PATH];
+    GetCurrentDirectoryA(sizeof previous, previous);
+    SetCurrentDirectoryA("D:\\");
+    UnattendedRun first = InstallUnattended(w, w.data.substr(2), NULL);
+    SetCurrentDirectoryA("C:\\");
+    UnattendedRun second = InstallUnattended(w, "KEEP", NULL);
+    SetCurrentDirectoryA(previous);
+
+    EXPECT_EQ(first.selected, 1);
+    EXPECT_EQ(first.updated, 1);
+    EXPECT_EQ(second.updated, 1);
+    std::string section = ProfileSection(Join(w.install, "TKW.INI"), "TKWin");
+    EXPECT_NE(section.find("System Data Path=" + w.data + "\\"), std::string::npos) << section;
+    EXPECT_NE(section.find("Transient Data Path=" + w.data + "\\trans\\"), std::string::npos)
+        << section;
+    EXPECT_EQ(ReadFileBytes(Join(w.data, "tkmaster.dat")), "tkmaster.dat of 6.2, edited\r\n");
+}
+
+// UpdateAppInfo with no choice for its installation (a host that calls it
+// alone, a rollback after the setup ended, a choice made for another
+// installation) works with the path the installation records: TKW.INI
+// keeps naming it, with its drive.
+TEST(UnattendedInstallation, AnUpdateWithNoChoiceKeepsWhatTheInstallationRecords)
+{
+    const struct {
+        const char* label;
+        const char* handOff;  // "{O}" another directory, "{I}" the installation
+    } rows[] = {
+        {"no hand-off file", NULL},
+        {"another installation's choice", "{O}\r\nC:\\e2e\\Elsewhere\r\n"},
+        {"a choice that names no installation", "{O}\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Workstation w;
+        WriteEarlierInstallationElsewhere(w);
+        std::string other = Join(w.root, "Other");
+        MakeDirs(other);
+        if (row.handOff != NULL) {
+            std::string content = row.handOff;
+            content.replace(content.find("{O}"), 3, other);
+            WriteFileBytes(HandOffPath(), content);
+        }
+        HostCopy(w.image, w.install);
+        std::string log = Join(w.root, "setup.log");
+        ScopedEnvironment logged(kLogVariable, log.c_str());
+        Host host;
+        ASSERT_TRUE(host.loaded());
+        WindowDriver driver;
+        std::string dir = w.install;
+        EXPECT_EQ(host.UpdateAppInfo(dir), 1);
+
+        EXPECT_TRUE(driver.boxes.empty());
+        EXPECT_EQ(ProfileSection(Join(w.install, "TKW.INI"), "TKWin"),
+                  "System Data Path=" + w.data + "\\|Transient Data Path=" + w.data + "\\trans\\");
+        ExpectThePersonsFilesIn(w.data);
+        EXPECT_EQ(Tree(other), "");
+        EXPECT_FALSE(Exists(HandOffPath()));
+        bool said = false;
+        for (const std::string& line : LogLines(log))
+            said = said || line == "System Data Path kept: " + w.data + "\\";
+        EXPECT_TRUE(said);
     }
 }
 

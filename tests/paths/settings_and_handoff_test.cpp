@@ -16,12 +16,14 @@ protected:
         WriteFileBytes(Join(dir, "TKW.INI"), body);
     }
 
+    // The recorded System Data Path; "kept: " and the value as it is
+    // recorded for one no step may use.
     std::string Recorded(const std::string& dir)
     {
         char out[kPathSize];
         FillMemory(out, sizeof out, 'x');
-        RecordedSystemDataPath(dir.c_str(), out);
-        return out;
+        bool usable = RecordedSystemDataPath(dir.c_str(), out);
+        return (usable ? "" : "kept: ") + std::string(out);
     }
 
     std::string dir_;
@@ -77,14 +79,15 @@ TEST_F(SettingsFileTest, RecordedValueLongerThanTheSettingsFileRecordsIsNotUsedA
         WriteSettings(dir_, "[TKWin]\r\nSystem Data Path=" + fits + "\r\n");
         EXPECT_EQ(Recorded(dir_), fits);
     }
+    // Kept as they are recorded, as far as they are read.
     for (const std::string& tooLong :
          {longest + "g", longest + "g\\", longest + std::string(100, 'g')}) {
         WriteSettings(dir_, "[TKWin]\r\nSystem Data Path=" + tooLong + "\r\n");
-        EXPECT_EQ(Recorded(dir_), dir_) << tooLong.size();
+        EXPECT_EQ(Recorded(dir_), "kept: " + tooLong.substr(0, 168)) << tooLong.size();
     }
 }
 
-TEST_F(SettingsFileTest, AValueThatCanNotBeADirectoryIsNotRecorded)
+TEST_F(SettingsFileTest, AValueNoStepCanUseIsKeptAsItIsRecorded)
 {
     std::string file = Join(dir_, "TKW.INI");
     const struct {
@@ -92,17 +95,19 @@ TEST_F(SettingsFileTest, AValueThatCanNotBeADirectoryIsNotRecorded)
         std::string recorded;  // "@" stands for the directory itself
     } cases[] = {
         {"", "@"},
-        {"DATA", "@"},
-        {"..\\DATA", "@"},
-        {"E:DATA", "@"},
-        {"E:\\a|b", "@"},
-        {"E:\\NUL", "@"},
-        {"E:\\DATA\\com1.dat", "@"},
+        {"DATA", "kept: DATA"},
+        {"..\\DATA", "kept: ..\\DATA"},
+        {"E:DATA", "kept: E:DATA"},
+        {"E:\\a|b", "kept: E:\\a|b"},
+        {"E:\\NUL", "kept: E:\\NUL"},
+        {"E:\\DATA\\com1.dat", "kept: E:\\DATA\\com1.dat"},
+        {"E:/DATA", "kept: E:/DATA"},
         // Written by another tool: the data it names are not stranded.
         {"E:\\DATA\\..\\OTHER", "E:\\DATA\\..\\OTHER"},
-        {"\\\\server", "@"},
-        {file, "@"},
-        {"\\ROOTED\\", "\\ROOTED\\"},
+        {"\\\\server", "kept: \\\\server"},
+        {file, "kept: " + file},
+        // Its drive depends on the program that reads it.
+        {"\\ROOTED\\", "kept: \\ROOTED\\"},
         {"\\\\server\\share\\", "\\\\server\\share\\"},
         {"Q:\\NOT\\CONNECTED", "Q:\\NOT\\CONNECTED"},
         {dir_, "@"},
@@ -152,13 +157,22 @@ TEST_F(HandOffTest, WritesThePathAndCrLfAndReadsItBack)
     EXPECT_EQ(ReadFileBytes(temp_ + "installr.tmp"), "D:\\DATA\\\r\n");
 }
 
-TEST_F(HandOffTest, EmptyPathTruncatesAndReadingKeepsThePathBuffer)
+TEST_F(HandOffTest, AnEmptyPathLeavesNoHandOffFile)
 {
     ASSERT_EQ(WriteHandOff("C:\\DATA"), 1);
     EXPECT_EQ(WriteHandOff(""), 0);
-    EXPECT_EQ(ReadFileBytes(temp_ + "installr.tmp"), "");
+    EXPECT_FALSE(HandOffFailed());
+    EXPECT_FALSE(Exists(temp_ + "installr.tmp"));
     lstrcpyA(g_pathBuffer, "C:\\BEFORE");
-    EXPECT_EQ(ReadHandOff(), 1);
+    EXPECT_EQ(ReadHandOff(), 0);
+    EXPECT_STREQ(g_pathBuffer, "C:\\BEFORE");
+}
+
+TEST_F(HandOffTest, AnEmptyFileHoldsNoChoice)
+{
+    WriteFileBytes(temp_ + "installr.tmp", "");
+    lstrcpyA(g_pathBuffer, "C:\\BEFORE");
+    EXPECT_EQ(ReadHandOff(), 0);
     EXPECT_STREQ(g_pathBuffer, "C:\\BEFORE");
 }
 
@@ -183,7 +197,7 @@ TEST_F(HandOffTest, ReadsTheFirstLineOnlyWhenItIsAWholeFullPath)
         {"C:\\ONE\r\nC:\\TWO\r\n", 1, "C:\\ONE"},
         {"C:\\UNIX\n", 1, "C:\\UNIX"},
         {"C:\\NOEND", 1, "C:\\NOEND"},
-        {"\\ROOTED\r\n", 1, "\\ROOTED"},
+        {"\\ROOTED\r\n", 0, "C:\\BEFORE"},  // its drive is the reader's
         {"\\\\server\\share\\DATA\r\n", 1, "\\\\server\\share\\DATA"},
         {longest + "\r\n", 1, longest},
         {longest, 1, longest},

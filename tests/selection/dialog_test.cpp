@@ -182,15 +182,20 @@ TEST_F(ChooseDialog, OkChecksCreatesAndRecordsTheTypedPath)
 
 TEST_F(ChooseDialog, APathWithOnlyALeadingBackslashIsMadeOnTheCurrentDrive)
 {
+    // Recorded with the drive it names now: a later setup started from
+    // another drive finds the data where they are.
     char previous[MAX_PATH];
     GetCurrentDirectoryA(sizeof previous, previous);
-    SetCurrentDirectoryA(d.c_str());
-    std::string typed = d.substr(2) + "\\ROOTED";  // \unit_selection\ROOTED
-    driver.AnswerBoxes({IDYES});
-    Run({Type(typed, IDOK)});
+    for (const std::string& drive : {d, c}) {
+        SCOPED_TRACE(drive);
+        SetCurrentDirectoryA(drive.c_str());
+        std::string typed = drive.substr(2) + "\\ROOTED";  // \unit_selection\ROOTED
+        driver.AnswerBoxes({IDYES});
+        Run({Type(typed, IDOK)});
+        EXPECT_TRUE(IsDirectory(Join(drive, "ROOTED")));
+        EXPECT_EQ(HandOff(), Join(drive, "ROOTED") + "\r\n");
+    }
     SetCurrentDirectoryA(previous);
-    EXPECT_TRUE(IsDirectory(Join(d, "ROOTED")));
-    EXPECT_EQ(HandOff(), typed + "\r\n");  // as typed
 }
 
 TEST_F(ChooseDialog, OnlyTheFirst255CharactersOfALongTextCount)

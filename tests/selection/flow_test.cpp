@@ -91,6 +91,8 @@ TEST_F(Flow, NoRecordsWhatTheInstallationAlreadyUses)
     driver.AnswerBoxes({IDNO});
     EXPECT_EQ(Call(dir), 1);
     EXPECT_EQ(HandOff(), install + "\r\n");
+    // The choice belongs to the installation the host named.
+    EXPECT_EQ(HandOffLine(1), install + "\r\n");
     EXPECT_EQ(dir, install + "\\");  // normalised in place for the host
 
     WriteSettingsFile(install, "D:\\DATA");

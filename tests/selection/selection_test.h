@@ -48,8 +48,22 @@ protected:
     }
     void TearDown() override { DestroyWindow(owner); }
 
-    // The hand-off file's bytes, or "<missing>".
-    std::string HandOff() const { return ReadFileBytes(HandOffPath()); }
+    // The hand-off file's first line with its line end (the choice), or
+    // "<missing>"; the installation it belongs to follows on the next line.
+    std::string HandOff() const { return HandOffLine(0); }
+    std::string HandOffLine(int index) const
+    {
+        std::string bytes = ReadFileBytes(HandOffPath());
+        size_t start = 0;
+        for (int i = 0; i < index; ++i) {
+            size_t lineEnd = bytes.find("\r\n", start);
+            if (lineEnd == std::string::npos)
+                return "<no line " + std::to_string(index) + ">";
+            start = lineEnd + 2;
+        }
+        size_t end = bytes.find("\r\n", start);
+        return end == std::string::npos ? bytes : bytes.substr(start, end + 2 - start);
+    }
 
     // The dialog as GetSysDataPath opens it, for `installDir`.
     INT_PTR RunDialog(const std::string& installDir)

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <vector>
 
 #include "module/module_state.h"
+#include "module/setup_log.h"
 #include "paths/paths.h"
 #include "support/test_support.h"
 #include "support/dbcs.h"
+#include "support/window_driver.h"
 #include "update/update.h"
 
 using namespace testing_support;
@@ -93,8 +96,12 @@ const SettingsCase kSettingsCases[] = {
      "C:\\UNIT_UPDATE\\APP\\DATA\\<ROOT>", "D:\\", "D:\\\\trans\\"},
     {"installation at a drive root", "D:\\", NULL, "{D}\\Data", 1, "D:\\\\DATA\\<ROOT>",
      "{D}\\Data\\", "{D}\\Data\\trans\\"},
+    // No System Data Path to work with: nothing without a drive is written.
     {"no hand-off file, empty path buffer", "{C}\\App\\", NULL, NULL, 0,
-     "C:\\UNIT_UPDATE\\APP\\DATA\\<ROOT>", kAbsent, "\\trans\\"},
+     "C:\\UNIT_UPDATE\\APP\\DATA\\<ROOT>", kAbsent, kAbsent},
+    {"no hand-off file, empty path buffer, a settings file there", "{C}\\App\\",
+     "[TKWin]\r\nSystem Data Path=DATA\r\nTransient Data Path=E:\\T\\\r\n", NULL, 1,
+     kAbsent, "DATA", "E:\\T\\"},
 };
 
 class SettingsTableTest : public SettingsTest,
@@ -173,8 +180,9 @@ TEST_F(SettingsTest, SystemDataPathTooLongForItsValueIsNotWritten)
 
 // --- TKW.INI replaced whole or not at all ----------------------------------
 
-// The copy that the new settings are written into, beside TKW.INI.
-const char kSettingsCopy[] = "~TKW.INI.new";
+// The library's folder in the installation directory that the new settings
+// are written into before they replace TKW.INI.
+const char kSettingsFolder[] = "~INST32 settings";
 
 const char kEarlierSettings[] =
     "[TKWin]\r\nDefault Data Path=E:\\OLD\\DATA\\<ROOT>\r\nSystem Data Path=E:\\OLD\\\r\n"
@@ -199,66 +207,92 @@ protected:
         SettingsTest::SetUp();
         app_ = c_ + "\\App";
         ini_ = app_ + "\\TKW.INI";
-        copy_ = Join(app_, kSettingsCopy);
         MakeDirs(app_);
         ASSERT_EQ(WriteHandOff((d_ + "\\Data").c_str()), 1);
     }
     void Update() { EXPECT_EQ(WriteSettingsFile((app_ + "\\").c_str(), 1), 1); }
 
-    std::string app_, ini_, copy_;
+    std::string app_, ini_;
 };
 
 struct InTheWayCase {
     const char* label;
     bool existing;        // a TKW.INI with kEarlierSettings is there
-    const char* inTheWay; // "dir": a folder under the copy's name; "copy": a
-                          // file there in use; "ini": TKW.INI open in the product
+    const char* name;     // what of the person's is in the installation directory
+    const char* inTheWay; // "dir": a folder; "file": a file in use
 };
 
 class SettingsInTheWay : public SettingsFileReplaced,
                          public ::testing::WithParamInterface<InTheWayCase> {};
 
-// Whatever stops the copy being written or taking TKW.INI's place, TKW.INI
-// stays as it was, byte for byte (or absent), and nothing is left beside it.
-TEST_P(SettingsInTheWay, LeavesTheSettingsFileAsItWas)
+// The person's files and folders under the names a copy of the settings
+// might take are none of the library's: they stay as they are, and the
+// settings are written all the same.
+TEST_P(SettingsInTheWay, AreLeftAloneAndTheSettingsWritten)
 {
     const InTheWayCase& row = GetParam();
     if (row.existing)
         WriteFileBytes(ini_, kEarlierSettings);
-    std::string what = row.inTheWay;
-    if (what == "dir")
-        MakeDirs(copy_);
-    if (what == "copy")
-        WriteFileBytes(copy_, "someone's");
+    std::string theirs = Join(app_, row.name);
+    bool file = std::string(row.inTheWay) == "file";
+    if (file)
+        WriteFileBytes(theirs, "the person's own");
+    else {
+        MakeDirs(theirs);
+        WriteFileBytes(Join(theirs, "TKW.INI"), "the person's own");
+    }
     std::string before = ListDir(app_);
     {
-        std::unique_ptr<LockedFile> copyInUse(what == "copy" ? new LockedFile(copy_) : NULL);
-        // Read by the running product, which lets others read it too.
-        HANDLE product = what == "ini" ? CreateFileA(ini_.c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                                     NULL, OPEN_EXISTING, 0, NULL)
-                                       : INVALID_HANDLE_VALUE;
+        std::unique_ptr<LockedFile> inUse(file ? new LockedFile(theirs) : NULL);
         Update();
-        if (product != INVALID_HANDLE_VALUE)
-            CloseHandle(product);
     }
-    if (row.existing)
-        EXPECT_EQ(ReadFileBytes(ini_), kEarlierSettings);
-    else
-        EXPECT_FALSE(Exists(ini_));
-    EXPECT_EQ(ListDir(app_), before);
-    RemoveTree(copy_);
+    EXPECT_EQ(ReadFileBytes(ini_), row.existing ? kUpdatedSettings : kFreshSettings);
+    EXPECT_EQ(ReadFileBytes(file ? theirs : Join(theirs, "TKW.INI")), "the person's own");
+    EXPECT_EQ(ListDir(theirs), file ? "" : "tkw.ini");
+    std::string after = ListDir(app_);
+    EXPECT_EQ(row.existing ? after : after.replace(after.find("tkw.ini "), 8, ""), before);
+    RemoveTree(theirs);
 }
 
 const InTheWayCase kInTheWayCases[] = {
-    {"a folder named like the copy", true, "dir"},
-    {"a folder named like the copy, no settings file yet", false, "dir"},
-    {"a file named like the copy in use", true, "copy"},
-    {"a file named like the copy in use, no settings file yet", false, "copy"},
-    {"the settings file open in the product", true, "ini"},
+    {"a folder named like an earlier release's copy", true, "~TKW.INI.new", "dir"},
+    {"a file named like an earlier release's copy, in use", true, "~TKW.INI.new", "file"},
+    {"the same, no settings file yet", false, "~TKW.INI.new", "file"},
+    {"a folder of the person's named like the library's", true, kSettingsFolder, "dir"},
+    {"a file named like the library's folder, in use", false, kSettingsFolder, "file"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, SettingsInTheWay, ::testing::ValuesIn(kInTheWayCases),
                          RowLabel());
+
+// TKW.INI that can't be replaced stays as it was, byte for byte; the person
+// is told once, naming the file, however many writes of the call failed;
+// the step counts as failed and nothing is left beside the file.
+TEST_F(SettingsFileReplaced, ASettingsFileThatCanNotBeReplacedIsReported)
+{
+    for (bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "read by the running product" : "held by a program sharing nothing");
+        WriteFileBytes(ini_, kEarlierSettings);
+        WindowDriver driver;
+        g_stepFailed = false;
+        {
+            HANDLE product = shared ? CreateFileA(ini_.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                  NULL, OPEN_EXISTING, 0, NULL)
+                                    : INVALID_HANDLE_VALUE;
+            std::unique_ptr<LockedFile> locked(shared ? NULL : new LockedFile(ini_));
+            EXPECT_FALSE(RecordSystemDataPath((app_ + "\\").c_str(), (d_ + "\\Data").c_str()));
+            Update();
+            if (product != INVALID_HANDLE_VALUE)
+                CloseHandle(product);
+        }
+        EXPECT_EQ(ReadFileBytes(ini_), kEarlierSettings);
+        EXPECT_EQ(ListDir(app_), "tkw.ini");
+        EXPECT_TRUE(g_stepFailed);
+        ASSERT_EQ(driver.boxes.size(), 1u);
+        EXPECT_EQ(driver.boxes[0].caption, "Setup");
+        EXPECT_NE(driver.boxes[0].text.find("TKW.INI"), std::string::npos);
+    }
+}
 
 TEST_F(SettingsFileReplaced, ACopyLeftByAKilledRunIsNeverTakenForTheSettings)
 {
@@ -268,9 +302,12 @@ TEST_F(SettingsFileReplaced, ACopyLeftByAKilledRunIsNeverTakenForTheSettings)
         if (existing)
             WriteFileBytes(ini_, kEarlierSettings);
         // Cut in the middle of a key, read-only as a copy of a read-only
-        // settings file would be.
-        WriteFileBytes(copy_, "[TKWin]\r\nDefault Data Path=X:\\LEFT\\<ROOT>\r\nSystem Data Pa");
-        SetReadOnly(copy_, true);
+        // settings file would be, in the library's folder.
+        char folder[kPathSize];
+        ASSERT_TRUE(OwnFolder(app_.c_str(), kSettingsFolder, true, folder));
+        std::string copy = Join(folder, "TKW.INI");
+        WriteFileBytes(copy, "[TKWin]\r\nDefault Data Path=X:\\LEFT\\<ROOT>\r\nSystem Data Pa");
+        SetReadOnly(copy, true);
         Update();
         EXPECT_EQ(ReadFileBytes(ini_), existing ? kUpdatedSettings : kFreshSettings);
         EXPECT_EQ(ListDir(app_), "tkw.ini");
@@ -288,23 +325,6 @@ TEST_F(SettingsFileReplaced, TheSettingsFileKeepsItsAttributes)
     SetFileAttributesA(ini_.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-void CountMatch(const char*, const char* name, void* context)
-{
-    ((std::vector<std::string>*)context)->push_back(name);
-}
-
-// The copy never travels with the data files: the directory search for
-// their groups, which also matches generated 8.3 names, passes it over.
-TEST_F(SettingsFileReplaced, TheCopyIsNoDataFile)
-{
-    WriteFileBytes(copy_, kEarlierSettings);
-    WriteFileBytes(Join(app_, "TKWUSER.INI"), "the person's");
-    std::vector<std::string> matches;
-    for (const char* pattern : {kUserIniPattern, kDataFilePattern})
-        ForEachMatchingFile(app_.c_str(), pattern, CountMatch, &matches);
-    EXPECT_EQ(matches, std::vector<std::string>{"TKWUSER.INI"});
-}
-
 TEST_F(SettingsFileReplaced, RecordSystemDataPathChangesThatKeyOnly)
 {
     std::string installDir = app_ + "\\";
@@ -318,12 +338,9 @@ TEST_F(SettingsFileReplaced, RecordSystemDataPathChangesThatKeyOnly)
     EXPECT_EQ(ListDir(app_), "tkw.ini");
 
     // Refused, and the settings file as it was: a path the value can't
-    // hold, a copy that can't be written.
+    // hold.
     std::string before = ReadFileBytes(ini_);
     EXPECT_FALSE(RecordSystemDataPath(installDir.c_str(), DirOfLength(d_, 167).c_str()));
-    MakeDirs(copy_);
-    EXPECT_FALSE(RecordSystemDataPath(installDir.c_str(), (d_ + "\\Data").c_str()));
-    RemoveTree(copy_);
     EXPECT_EQ(ReadFileBytes(ini_), before);
 
     // No settings file: none is made with this one key, which would cost the
@@ -390,7 +407,10 @@ TEST_F(SettingsFileReplaced, AKilledWriteLeavesTheOldOrTheNewFileWhole)
     ASSERT_EQ(WriteHandOff("D:\\unit_update\\Data"), 1);
     Update();
     EXPECT_EQ(ReadFileBytes(ini_), wholes[1]);
-    EXPECT_EQ(ListDir(app_), "tkw.ini");
+    // No copy is left anywhere: at most an empty folder of the library's
+    // name, from a kill between taking its mark away and removing it.
+    std::regex emptyFolder(" ~inst32 settings\\d*\\\\(?= |$)");
+    EXPECT_EQ(std::regex_replace(Tree(app_), emptyFolder, ""), "tkw.ini");
 }
 
 TEST_F(SettingsTest, ScratchDirectoryIsCreatedInTheSystemDataPath)

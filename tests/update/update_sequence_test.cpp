@@ -37,12 +37,17 @@ TEST(UpdateAppInfo, ReportsSuccessWhenEveryStepFails)
         std::string installDir = app + "\\";
         EXPECT_EQ(CallUpdateAppInfo(installDir), 1);
         EXPECT_EQ(installDir, app);
-        EXPECT_EQ(ListDir(app), "tkw.ini");
+        // With no choice made, the installation directory is the System
+        // Data Path, as the keep answer has it.
+        EXPECT_EQ(ListDir(app), "tkw.ini trans\\");
     }
     EXPECT_TRUE(driver.boxes.empty());
 }
 
-TEST(UpdateAppInfo, ASecondCallWorksWithTheSystemDataPathTheFirstLeft)
+// Called again with no choice left (the hand-off file went with the first
+// call), or called alone as a rollback would: the steps work with the System
+// Data Path the installation records, as the keep answer does.
+TEST(UpdateAppInfo, ASecondCallWorksWithTheSystemDataPathTheInstallationRecords)
 {
     IsolateTemp();
     std::string root = ScratchDir();
@@ -59,19 +64,20 @@ TEST(UpdateAppInfo, ASecondCallWorksWithTheSystemDataPathTheFirstLeft)
     std::string installDir = app;
     EXPECT_EQ(CallUpdateAppInfo(installDir), 1);
     EXPECT_FALSE(Exists(HandOffPath()));
+    std::string settings = ReadFileBytes(Join(app, "TKW.INI"));
 
-    // The host copies again, into what looks like a fresh installation; the
-    // hand-off file is gone by now.
-    DeleteFileA(Join(app, "TKW.INI").c_str());
-    WriteFileBytes(Join(app, "TKWUSER.INI"), "user settings");
+    // The host copies again; the path buffer is emptied as a library loaded
+    // afresh has it.
+    g_pathBuffer[0] = '\0';
     WriteFileBytes(Join(app, "kwbasi32.dll"), "second basic");
     installDir = app;
     EXPECT_EQ(CallUpdateAppInfo(installDir), 1);
 
     EXPECT_EQ(installDir, app);
+    EXPECT_EQ(ReadFileBytes(Join(app, "TKW.INI")), settings);
+    EXPECT_NE(settings.find("Transient Data Path=" + data + "\\trans\\"), std::string::npos);
     EXPECT_EQ(ReadFileBytes(Join(data, "reports.tbl")), "first reports");
-    EXPECT_EQ(ReadFileBytes(Join(data, "TKWUSER.INI")), "user settings");
-    EXPECT_EQ(ListDir(data), "reports.tbl tkwuser.ini trans\\");
+    EXPECT_EQ(ListDir(data), "reports.tbl trans\\");
     EXPECT_EQ(ReadFileBytes(Join(app, "kw32.dll")), "second basic");
     EXPECT_EQ(ListDir(app), "kw32.dll tkw.ini");
     EXPECT_TRUE(driver.boxes.empty());
