@@ -230,7 +230,6 @@ struct JournalState {
     int lines;
     bool forward;   // the move completed: its sources go
     bool verified;  // this run saw every noted file arrive
-    bool apart;     // the source directory is not the destination itself
 };
 
 // `arrived` is `source` under a second name: one file with two names, so
@@ -260,7 +259,9 @@ static void SettleFile(const JournalState* state, const char* dstDir, const char
             SetFileAttributesA(source, FILE_ATTRIBUTE_NORMAL))
             DeleteFileA(source);
     } else if (line[0] == kLinkMark) {
-        if (state->apart && IsSecondName(source, arrived))
+        // Under two spellings of one directory the source would be its own
+        // second name; asked here only, a move that completes pays nothing.
+        if (IsSecondName(source, arrived) && !SameDirectory(state->srcDir, dstDir))
             DeleteFileA(arrived);
     } else if (line[0] == kMadeMark && PathExists(source) && !IsSameFile(source, arrived)) {
         DeleteFileA(arrived);
@@ -289,7 +290,6 @@ static void SettleJournal(const char* folder, const char* dstDir, Settlement set
     state.lines = 0;
     state.forward = false;
     state.verified = settlement == kComplete;
-    state.apart = false;
     char line[kPathSize];
     int length = 0;
     bool fits = true;
@@ -307,7 +307,6 @@ static void SettleJournal(const char* folder, const char* dstDir, Settlement set
             // A line that did not fit names nothing of the move's.
             if (state.lines == 0 && fits) {
                 CopyString(state.srcDir, kPathSize, line);
-                state.apart = !SameDirectory(line, dstDir);
             } else if (state.lines == 1 && fits) {
                 char recorded[kPathSize];
                 RecordedSystemDataPath(line, recorded);
