@@ -17,9 +17,10 @@
 // commas: "g" calls GetSysDataPath, "c" copies the product's files, "u"
 // calls UpdateAppInfo; "cN" copies the first N files whole and then fails
 // half-way through the next, as a copy that runs out of luck does. Each may
-// name another installation directory after "=" ("g=C:\Other": the
-// person went Back and chose this one first). A plan without "u" is a setup
-// abandoned after its question.
+// name another installation directory after "=" ("g=C:\Other": the person
+// went Back and chose this one first). A plan without "u" is a setup
+// abandoned after its question; a GetSysDataPath that returns 2 or 4 ends
+// the plan, as a setup ends then.
 //
 // Steps: every call of the library to a KERNEL32 function that changes the
 // disk (its imports are routed through this host), and each create and
@@ -422,7 +423,12 @@ int main(int argc, char** argv)
         action = action.substr(0, equals);
         if (action == "g") {
             g_dialogAnswered = false;
-            Call("GetSysDataPath", getSysDataPath, owner, installDir.c_str());
+            // An answer refused (2) or the data not out of the copy's way
+            // (4): the setup ends there, copying nothing. (After 3, another
+            // setup running, it goes on: its UpdateAppInfo must refuse too.)
+            BYTE result = (BYTE)Call("GetSysDataPath", getSysDataPath, owner, installDir.c_str());
+            if (result == 2 || result == 4)
+                break;
         } else if (action == "u") {
             Call("UpdateAppInfo", updateAppInfo, owner, installDir.c_str());
         } else if (!action.empty() && action[0] == 'c') {

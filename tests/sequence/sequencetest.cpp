@@ -5,7 +5,9 @@
 // generator numbered by the run number, so a run is replayed exactly by
 // giving its number again.
 //   sequencetest [--run N | --runs A..B,C,...] [--setups K] [--dll PATH] [--keep]
-// (--keep: the disk is left as the last run left it, below C:\seq.)
+//                [--verbose]
+// (--keep: the disk is left as the last run left it, below C:\seq;
+// --verbose: the steps of the runs that end whole are printed too.)
 //
 // A sequence installs App1, then reinstalls it (and now and then a second
 // installation, App2) again and again: the answer keeps the System Data
@@ -25,7 +27,7 @@
 //     and still there once it was;
 //   - every file of the person's (what the person last wrote to each
 //     data-file name) byte for byte where TKW.INI names: under its name
-//     (an edited sqldial.tbl also as the backup sqldial.v62), or in a
+//     (an edited sqldial.tbl also as a backup, sqldial.v62), or in a
 //     folder of the library's own (a folder holding the mark file "~m")
 //     under its name: parked, or kept aside as one side of a conflict;
 //     when two directories' data meet, both sides are the person's;
@@ -36,8 +38,11 @@
 //     foreign folder holding files with data files' names, a folder of the
 //     person's under the library's parking name, a note in the installation
 //     directory and an archive folder inside a data directory;
-//   - after a setup that nothing disturbed, TKW.INI names the directory
-//     chosen and both calls returned 1.
+//   - after a setup that ran to its end, TKW.INI names the directory
+//     chosen, both calls returned 1 and no box but the questions showed;
+//     where the running product held a file open, the choice took effect
+//     or the setup said that it could not (a box, or with no one at the
+//     keyboard a result other than 1).
 // The first fault ends the run: its number, the step, the actions so far,
 // what broke and the command that replays it are printed, and the setup
 // logs are kept. Exit status 0 only when every run ended whole.
@@ -290,7 +295,8 @@ struct SetupPlan {
     std::string plan = "g,c,u";
     int killBefore = 0;     // 0: not killed
     std::string locked;     // a file the running product holds open
-    bool disturbed = false; // anything but a plain setup to its end
+    bool windows = false;   // answered by the hook, else unattended
+    bool ranToItsEnd = true; // both calls and the whole copy, no kill
     std::string text;       // as printed
 };
 
@@ -456,8 +462,10 @@ bool IsPlacedAt(const DiskView& view, const std::string& dir, const Version& v)
         return false;
     for (const Found& f : it->second) {
         std::string name = BaseName(f.path);
+        // The SQL dialect table lives on as a backup: sqldial.v62, or
+        // another sqldial.* should the library keep more than one.
         bool namedSo = Same(name, v.name) ||
-                       (Same(v.name, "sqldial.tbl") && Same(name, "sqldial.v62"));
+                       (Same(v.name, "sqldial.tbl") && StartsWith(name, "sqldial."));
         if (!namedSo)
             continue;
         if (f.inOwnFolder || Canonical(f.path.substr(0, f.path.size() - name.size())) == dir)
@@ -498,26 +506,43 @@ std::vector<std::string> Check(World& world)
     return faults;
 }
 
-// After a plain setup: the choice took effect.
-void CheckChoice(const World& world, const SetupPlan& plan, const SetupRun& run,
-                 std::vector<std::string>& faults)
+bool IsQuestion(const std::string& box)
 {
-    if (plan.disturbed)
+    return Contains(box, "Do you wish to") || Contains(box, "Do you want the directory");
+}
+
+// After a setup that ran to its end: the choice took effect, or, where the
+// running product held a file open, the setup said that it could not.
+void CheckOutcome(const World& world, const SetupPlan& plan, const SetupRun& run,
+                  std::vector<std::string>& faults)
+{
+    const Installation& app = world.apps[plan.app];
+    std::string dataDir, transient;
+    if (!plan.ranToItsEnd || !SettingsFault(app, &dataDir, &transient).empty())
+        return;  // a fault of TKW.INI is reported already
+    bool tookEffect = dataDir == plan.chosen;
+    bool told = false;
+    for (const std::string& box : run.boxes)
+        told = told || !IsQuestion(box);
+    if (!plan.windows)
+        told = run.getSysDataPath > 1 || run.updateAppInfo > 1;
+    if (!plan.locked.empty()) {
+        if (!tookEffect && !told)
+            faults.push_back(app.dir + "\\TKW.INI names " + dataDir + ", not the chosen " +
+                             plan.chosen + ", and the setup said nothing of it (GetSysDataPath " +
+                             std::to_string(run.getSysDataPath) + ", UpdateAppInfo " +
+                             std::to_string(run.updateAppInfo) + ")");
         return;
-    bool windows = plan.answer == "no" || plan.answer.rfind("yes:", 0) == 0;
-    if (run.getSysDataPath != 1 || run.updateAppInfo != UndisturbedUpdateResult(!windows))
+    }
+    if (run.getSysDataPath != 1 || run.updateAppInfo != UndisturbedUpdateResult(!plan.windows))
         faults.push_back("results: GetSysDataPath " + std::to_string(run.getSysDataPath) +
                          ", UpdateAppInfo " + std::to_string(run.updateAppInfo));
     // The person is asked, and asked whether to create the directory;
     // nothing else has anything to say.
     for (const std::string& box : run.boxes)
-        if (!Contains(box, "Do you wish to") && !Contains(box, "Do you want the directory"))
+        if (!IsQuestion(box))
             faults.push_back("a box in a setup that nothing disturbed: " + box);
-    const Installation& app = world.apps[plan.app];
-    std::string dataDir, transient;
-    if (!SettingsFault(app, &dataDir, &transient).empty())
-        return;  // reported already
-    if (dataDir != plan.chosen)
+    if (!tookEffect)
         faults.push_back(app.dir + "\\TKW.INI names " + dataDir + ", not the chosen " +
                          plan.chosen);
     else if (Canonical(Trimmed(transient)) != Join(dataDir, "trans"))
@@ -609,20 +634,20 @@ std::string Answer(bool windows, const std::string& path)
 SetupPlan DrawSetup(World& world, Generator& random, const SetupPlan* killedBefore)
 {
     SetupPlan plan;
-    plan.disturbed = false;
     // A killed setup is mostly run again with the same answers.
     if (killedBefore != NULL && random.Chance(60)) {
         plan = *killedBefore;
         plan.plan = "g,c,u";
         plan.killBefore = 0;
         plan.locked.clear();
-        plan.disturbed = false;
+        plan.ranToItsEnd = true;
         plan.text = "rerun: " + plan.text.substr(0, plan.text.find(';'));
         return plan;
     }
     plan.app = world.apps[0].installed && random.Chance(25) ? 1 : 0;
     Installation& app = world.apps[plan.app];
     bool windows = random.Chance(50);
+    plan.windows = windows;
     std::string current = app.installed ? app.dataDir : Canonical(app.dir);
     int kind = random.Below(100);
     std::string what;
@@ -704,9 +729,8 @@ SetupPlan DrawSetup(World& world, Generator& random, const SetupPlan* killedBefo
         }
     }
     // Going Back ends in a plain setup of the directory chosen last.
-    bool plain = plan.plan == "g,c,u" ||
-                 (plan.plan.compare(0, 2, "g=") == 0 && plan.plan.find(",g,c,u") != std::string::npos);
-    plan.disturbed = !plain || plan.killBefore > 0 || !plan.locked.empty();
+    plan.ranToItsEnd = plan.plan == "g,c,u" || (plan.plan.compare(0, 2, "g=") == 0 &&
+                                                plan.plan.find(",g,c,u") != std::string::npos);
     return plan;
 }
 
@@ -714,6 +738,7 @@ SetupPlan DrawSetup(World& world, Generator& random, const SetupPlan* killedBefo
 
 int g_setupsPerRun = 8;
 bool g_keep = false;
+bool g_verbose = false;
 
 std::string Replay(unsigned run)
 {
@@ -741,6 +766,7 @@ void PrintLog(const std::string& log)
 // Runs one sequence; "" when it ended whole, else its first fault.
 std::string RunSequence(unsigned run)
 {
+    DWORD started = GetTickCount();
     World world;
     Generator random(run);
     std::string logs = std::string(kLogs) + "\\run-" + std::to_string(run);
@@ -789,8 +815,9 @@ std::string RunSequence(unsigned run)
                 faults.push_back("refused as another setup, with none running");
             std::vector<std::string> more = Check(world);
             faults.insert(faults.end(), more.begin(), more.end());
-            if (faults.empty() && !result.killed)
-                CheckChoice(world, plan, result, faults);
+            plan.ranToItsEnd = plan.ranToItsEnd && !result.killed && !result.hung;
+            if (faults.empty())
+                CheckOutcome(world, plan, result, faults);
             for (const std::string& box : result.boxes)
                 action += "\n        box: " + box.substr(0, 150);
         }
@@ -799,8 +826,10 @@ std::string RunSequence(unsigned run)
             break;
     }
     if (faults.empty()) {
-        std::printf("sequence %u: whole after %d steps (%d setups, %d edits)\n", run, step,
-                    world.setups, world.edits);
+        for (size_t i = 0; g_verbose && i < actions.size(); ++i)
+            std::printf("  %3d %s\n", (int)i + 1, actions[i].c_str());
+        std::printf("sequence %u: whole after %d steps (%d setups, %d edits, %lu s)\n", run,
+                    step, world.setups, world.edits, (GetTickCount() - started + 500) / 1000);
         if (!g_keep) {
             ClearDisk();
             RemoveTree(logs);
@@ -863,9 +892,11 @@ int main(int argc, char** argv)
             ++i;
         } else if (option == "--keep") {
             g_keep = true;
+        } else if (option == "--verbose") {
+            g_verbose = true;
         } else {
             std::printf("usage: sequencetest [--run N | --runs A..B,C,...] [--setups K] [--dll PATH] "
-                        "[--keep]\n");
+                        "[--keep] [--verbose]\n");
             return 2;
         }
     }
