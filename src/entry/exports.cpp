@@ -78,7 +78,7 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
         g_pathBuffer[0] = '\0';
     // Called again (the person went Back) or run again after a setup that
     // stopped half-way: what was parked comes back before anything else.
-    RestoreParkedDataFiles(installDir);
+    RestoreParkedDataFiles(installDir, true);
     INT_PTR dialogResult = 0;
     if (IsUnattended()) {
         // A refused answer: nothing is created, recorded or moved.

@@ -182,6 +182,8 @@ char g_parkFailure[kPathSize];
 // shipped is in the way, and a file there is the person's (kept, with the
 // parked one of that name).
 static bool s_takingBack;
+// The parked data come back before the host's copy (GetSysDataPath).
+static bool s_beforeHostCopy;
 
 // A rename within the installation directory: instant, atomic, and needing
 // no room on the disk, so parking can neither fail half-way for want of
@@ -229,6 +231,11 @@ static void RestoreParkedFile(const char* parking, const char* name, void* insta
     if (lstrcmpiA(name, kSqlDialectTable) == 0 ||
         !JoinPaths(parking, (const char*)installDir, name, from, to) || !PathExists(from))
         return;
+    // Before the host's copy, a file under a parked name was made since the
+    // park (the person working on after a setup that stopped half-way): it
+    // is put aside, never replaced. After it, it is the host's fresh copy.
+    if (s_beforeHostCopy && !s_takingBack && IsRegularFile(to))
+        KeepAside(to, (const char*)installDir);
     if (MoveFileExA(from, to, s_takingBack ? 0 : MOVEFILE_REPLACE_EXISTING))
         LogLine("brought back %s", to);
     else
@@ -253,8 +260,9 @@ static void RestoreParkedSqlDialectTable(const char* parking, const char* instal
         KeepAside(from, installDir);
 }
 
-int RestoreParkedDataFiles(const char* installDir)
+int RestoreParkedDataFiles(const char* installDir, bool beforeHostCopy)
 {
+    s_beforeHostCopy = beforeHostCopy;
     char parking[kPathSize];
     if (!ParkingFolder(installDir, false, parking))
         return 1;  // nothing parked: nothing to bring back

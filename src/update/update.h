@@ -76,7 +76,9 @@ extern char g_parkFailure[kPathSize];
 
 // Brings back the data that GetSysDataPath parked in the installation's
 // parking folder, each over a file of that name the setup has shipped.
-int RestoreParkedDataFiles(const char* installDir);
+// `beforeHostCopy`: what the installation directory holds under a parked
+// name is no copy the host has just shipped, and is put aside, not replaced.
+int RestoreParkedDataFiles(const char* installDir, bool beforeHostCopy = false);
 
 int CreateScratchDirectory(const char* name);
 // Writes the settings file's keys by their rules. TKW.INI is replaced in

@@ -1128,6 +1128,13 @@ TEST(OffTheStraightPath, ASetupStoppedAfterTheCopyAndRunAgainKeepsTheEditedDiale
         EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
     }
     ExpectOnlyQuestions(driver, 2);
+    // What the first run's copy put under the parked names is put aside by
+    // the rerun, never replaced: nothing tells it from a file the person
+    // made after the stopped setup.
+    std::string kept = Join(w.install, "~INST32 kept files");
+    EXPECT_EQ(ListDir(kept), "reports.tbl saverprt.win unfcdtyp.tbl ~m");
+    ExpectShipped(kept, Names{"reports.tbl", "saverprt.win", "unfcdtyp.tbl"});
+    RemoveTree(kept);
     ExpectReinstalledInPlace(w.install);
     ExpectThePersonsDataWholeIn(w, w.install);
     EXPECT_FALSE(Exists(Join(w.install, kParkingFolder)));
