@@ -37,7 +37,7 @@ static bool SettledByAnUnfinishedSetup(const char* installDir)
            SameDirectory(g_pathBuffer, recorded);
 }
 
-INT_PTR AskForChoice(HWND owner, const char* installDir)
+INT_PTR WINAPI AskForChoice(HWND owner, const char* installDir)
 {
     if (!AskForSysDataPath(owner, installDir)) {
         // A recorded path that can't be used is kept as it is: none is carried.
@@ -63,6 +63,12 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
         RefuseSecondSetup(owner);
         return kAnotherSetupRunning;
     }
+    // The person went Back and chose another directory, or a setup that
+    // stopped between its two calls prepared another installation: that
+    // one gets its data back before anything else.
+    char previous[kPathSize];
+    if (HandOffInstallation(previous) && !SameDirectory(previous, installDir))
+        UndoPreparation(previous);
     // A move a killed setup left half-way is settled first, whatever the
     // answer now.
     SettleUnfinishedMove(installDir);
@@ -79,6 +85,7 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
     // Called again (the person went Back) or run again after a setup that
     // stopped half-way: what was parked comes back before anything else.
     RestoreParkedDataFiles(installDir, true);
+    TellKeptFiles(owner);
     INT_PTR dialogResult = 0;
     if (IsUnattended()) {
         // A refused answer: nothing is created, recorded or moved.
@@ -97,8 +104,13 @@ CHAR WINAPI GetSysDataPath(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
     // Nothing of the person's may stay in the copy's way: a file another
     // program holds is asked about until it is free or the person gives up.
     while (MigrateDataFiles(installDir, kSelectionMode) == kParkFailed) {
-        if (!RetryAfterBusyFile(owner, g_parkFailure))
+        if (!RetryAfterBusyFile(owner, g_parkFailure)) {
+            // The setup ends here: the table's backup is taken back too,
+            // and no later setup takes this one's choice for a step done.
+            UndoSqlDialectBackup(installDir);
+            DeleteHandOff();
             return kStepFailed;
+        }
     }
     // The dialog always ends with 0; -1 means it could not be created.
     return dialogResult != 0 ? (CHAR)(dialogResult & 0xFF) : 1;
@@ -137,6 +149,7 @@ CHAR WINAPI UpdateAppInfo(HWND owner, LPSTR, LPSTR, LPSTR installDir, LPSTR)
     // Deletes the hand-off file and the staged engine files, and takes the
     // trailing backslash off the host's string again.
     FinishInstallation(installDir);
+    TellKeptFiles(owner);
     EndSetup();
     if (!IsUnattended())
         return 1;

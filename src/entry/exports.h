@@ -1,7 +1,7 @@
 #pragma once
 // The DLL's exports, as a setup host calls them. The two window procedures
 // it also exports are the selection's (selection/selection.h).
-#include <windows.h>
+#include "module/win32.h"
 
 #include "selection/selection.h"
 
@@ -21,4 +21,4 @@ CHAR WINAPI UpdateAppInfo(HWND owner, LPSTR unused1, LPSTR unused2, LPSTR instal
 // installation records. Nothing else is changed. 0, or -1 when the dialog
 // could not be created. GetSysDataPath asks through it; a host that asks in
 // a process of its own (Windows Installer's user interface) calls it alone.
-INT_PTR AskForChoice(HWND owner, const char* installDir);
+INT_PTR WINAPI AskForChoice(HWND owner, const char* installDir);

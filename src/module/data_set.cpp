@@ -42,7 +42,7 @@ static bool MatchesFrom(const char* name, const char* pattern)
     return *name == '\0';
 }
 
-bool MatchesPattern(const char* name, const char* pattern)
+bool WINAPI MatchesPattern(const char* name, const char* pattern)
 {
     if (MatchesFrom(name, pattern))
         return true;
@@ -56,7 +56,7 @@ bool MatchesPattern(const char* name, const char* pattern)
     return MatchesFrom(name, shortened);
 }
 
-bool IsDataSetName(const char* name)
+bool WINAPI IsDataSetName(const char* name)
 {
     for (int i = 0; i < kDataFileCount; ++i)
         if (lstrcmpiA(name, kDataFiles[i]) == 0)

@@ -19,8 +19,8 @@ static const char* const kSqlDialectBackup = kDataFiles[7];  // "sqldial.v62"
 
 // True when `name` (a file name as the directory search returned it) really
 // matches `pattern`: the search also matches generated 8.3 names.
-bool MatchesPattern(const char* name, const char* pattern);
+bool WINAPI MatchesPattern(const char* name, const char* pattern);
 // True when a file called `name` (no directory) would be taken for one of
 // the data set: a named data file, a user settings file TKW*.INI (TKW.INI
 // included) or a #blp file.
-bool IsDataSetName(const char* name);
+bool WINAPI IsDataSetName(const char* name);

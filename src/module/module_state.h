@@ -2,7 +2,13 @@
 // The ground every part of the library stands on: the module handle, the
 // path buffer and the fixed buffer sizes. One instance of each item for as
 // long as the DLL is loaded, nothing on the heap.
-#include <windows.h>
+#include "module/win32.h"
+
+// The library's own functions are WINAPI (stdcall), as the platform's are:
+// the function called takes its arguments off the stack, once, rather than
+// every caller after every call, which keeps the DLL within its size. Those
+// with a variable number of arguments, and the callbacks a file search
+// calls, can't be and are not.
 
 // Fixed buffer sizes, in bytes including the terminator.
 const int kPathSize = 256;          // every directory string and path

@@ -22,6 +22,7 @@ static char s_logPath[kPathSize];
 static char s_installDir[kPathSize];
 bool g_copyFailed = false;
 bool g_stepFailed = false;
+char g_keptFolder[kPathSize];
 const char kSetupCaption[] = "Setup";
 const char* g_callInstallDir;
 void (*g_logSink)(const char* line);
@@ -74,12 +75,12 @@ static bool IsLogFile(const char* path)
     return true;
 }
 
-void GiveAnswer(const char* answer)
+void WINAPI GiveAnswer(const char* answer)
 {
     s_givenAnswer = answer;
 }
 
-void BeginCall(ExportCall call, const char* installDir)
+void WINAPI BeginCall(ExportCall call, const char* installDir)
 {
     s_unattended = s_givenAnswer != NULL
                        ? lstrcpynA(s_answer, s_givenAnswer, sizeof s_answer) != NULL
@@ -89,6 +90,7 @@ void BeginCall(ExportCall call, const char* installDir)
         s_logPath[0] = '\0';
     g_copyFailed = false;
     g_stepFailed = false;
+    g_keptFolder[0] = '\0';
     g_callInstallDir = s_installDir;
     s_installDir[0] = '\0';
     if (lstrlenA(installDir) < kPathSize)
@@ -96,12 +98,12 @@ void BeginCall(ExportCall call, const char* installDir)
     LogLine(kCallLines[call], installDir);
 }
 
-bool IsUnattended()
+bool WINAPI IsUnattended()
 {
     return s_unattended;
 }
 
-const char* UnattendedAnswer()
+const char* WINAPI UnattendedAnswer()
 {
     return s_answer;
 }
@@ -152,7 +154,7 @@ void LogLine(const char* format, ...)
     va_end(arguments);
 }
 
-int Tell(HWND owner, const char* text, UINT style)
+int WINAPI Tell(HWND owner, const char* text, UINT style)
 {
     LogLine("%s", text);  // a text may name a path, which may hold a %
     return s_unattended ? 0 : MessageBoxA(owner, text, kSetupCaption, style);

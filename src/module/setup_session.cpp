@@ -59,7 +59,7 @@ static bool SetupIdentifier(char* id)
     return true;
 }
 
-bool BeginSetup()
+bool WINAPI BeginSetup()
 {
     SetupSession* session = Session();
     char id[kSetupIdSize];
@@ -86,7 +86,7 @@ bool BeginSetup()
     }
 }
 
-void EndSetup()
+void WINAPI EndSetup()
 {
     SetupSession* session = Session();
     if (session == NULL || session->owner != (LONG)GetCurrentProcessId())
@@ -95,14 +95,14 @@ void EndSetup()
     session->owner = 0;
 }
 
-void SetUnrecordedChoice(bool unrecorded)
+void WINAPI SetUnrecordedChoice(bool unrecorded)
 {
     SetupSession* session = Session();
     if (session != NULL)
         session->handOffFailed = unrecorded;
 }
 
-bool UnrecordedChoice()
+bool WINAPI UnrecordedChoice()
 {
     SetupSession* session = Session();
     return session != NULL && session->handOffFailed;

@@ -9,19 +9,19 @@
 // INST32_SETUP carries the setup's identifier, so that a host whose two
 // calls run in two processes (a window's process and an elevated one)
 // passes it on and the second process continues the setup.
-#include <windows.h>
+#include "module/win32.h"
 
 // Claims the session for this setup: false when another setup with a living
 // process holds it, and when the guard can't be had at all (its name taken
 // by something else, no block, no identifier): it refuses rather than lets
 // a second setup through. The identifier is read from INST32_SETUP; when
 // that is not set one is made and set in this process's environment.
-bool BeginSetup();
+bool WINAPI BeginSetup();
 // Gives the session up at the end of the update.
-void EndSetup();
+void WINAPI EndSetup();
 
 // The choice of this setup could not be written to the hand-off file: the
 // update must not take what the file holds for it, and keeps the data where
 // the installation records them.
-void SetUnrecordedChoice(bool unrecorded);
-bool UnrecordedChoice();
+void WINAPI SetUnrecordedChoice(bool unrecorded);
+bool WINAPI UnrecordedChoice();

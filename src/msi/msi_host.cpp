@@ -8,7 +8,7 @@ static MSIHANDLE s_install;
 // Each library line escaped for a format string: every byte may become four.
 static char s_escaped[4 * 1400];
 
-bool ReadProperty(MSIHANDLE install, const char* name, char* out, DWORD size)
+bool WINAPI ReadProperty(MSIHANDLE install, const char* name, char* out, DWORD size)
 {
     DWORD length = size;
     out[0] = '\0';
@@ -34,7 +34,7 @@ static const char* NextField(const char* text, char* field, int size)
     return *text == '|' ? text + 1 : text;
 }
 
-bool ReadActionData(MSIHANDLE install, ActionData* data)
+bool WINAPI ReadActionData(MSIHANDLE install, ActionData* data)
 {
     static char text[4 * kPathSize + 4];
     if (!ReadProperty(install, "CustomActionData", text, sizeof text))
@@ -49,7 +49,7 @@ bool ReadActionData(MSIHANDLE install, ActionData* data)
     return rest != NULL;
 }
 
-int UserInterfaceLevel(MSIHANDLE install)
+int WINAPI UserInterfaceLevel(MSIHANDLE install)
 {
     char text[16];
     int level = 0;
@@ -86,12 +86,13 @@ static void ToInstallationLog(const char* line)
     MsiCloseHandle(record);
 }
 
-void SetVariable(const char* name, const char* value)
+void WINAPI SetVariable(const char* name, const char* value)
 {
     SetEnvironmentVariableA(name, value[0] != '\0' ? value : NULL);
 }
 
-void BeginAction(MSIHANDLE install, const char* logPath, const char* name, const char* detail)
+void WINAPI BeginAction(MSIHANDLE install, const char* logPath, const char* name,
+                        const char* detail)
 {
     s_install = install;
     g_logSink = ToInstallationLog;
@@ -104,7 +105,7 @@ void BeginAction(MSIHANDLE install, const char* logPath, const char* name, const
     BeginCall(kOtherHostCall, line);
 }
 
-UINT EndAction(bool done)
+UINT WINAPI EndAction(bool done)
 {
     g_logSink = NULL;
     return done ? ERROR_SUCCESS : ERROR_INSTALL_FAILURE;

@@ -23,22 +23,22 @@ struct ActionData {
 
 // out (`size` bytes) = the property's value; false when it does not fit (a
 // value is never cut) or can't be read.
-bool ReadProperty(MSIHANDLE install, const char* name, char* out, DWORD size);
+bool WINAPI ReadProperty(MSIHANDLE install, const char* name, char* out, DWORD size);
 // False when CustomActionData can't be read or one of its fields does not fit.
-bool ReadActionData(MSIHANDLE install, ActionData* data);
+bool WINAPI ReadActionData(MSIHANDLE install, ActionData* data);
 // The user-interface level (UILevel): 5 is the full interface, 2 none.
-int UserInterfaceLevel(MSIHANDLE install);
+int WINAPI UserInterfaceLevel(MSIHANDLE install);
 
 // The start of a custom action: the library's lines go to the installation's
 // log as well (and to `logPath` when one is named), and the log notes the
 // action with `detail`. The sink stays until EndAction.
-void BeginAction(MSIHANDLE install, const char* logPath, const char* name,
+void WINAPI BeginAction(MSIHANDLE install, const char* logPath, const char* name,
                  const char* detail);
 // The action's result for Windows Installer: 0 (ERROR_SUCCESS) when `done`,
 // otherwise 1603 (ERROR_INSTALL_FAILURE), the only failure an action can
 // report: any other code arrives as that one.
-UINT EndAction(bool done);
+UINT WINAPI EndAction(bool done);
 
 // Sets (or, with "", removes) an environment variable of this process: the
 // library reads its answer, log and setup identifier from there.
-void SetVariable(const char* name, const char* value);
+void WINAPI SetVariable(const char* name, const char* value);

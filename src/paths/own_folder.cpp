@@ -37,7 +37,7 @@ static bool MarkPath(const char* folder, char* out)
     return JoinPath(out, kInFolderPathSize, folder, kOwnMark);
 }
 
-bool IsOwnFolder(const char* folder)
+bool WINAPI IsOwnFolder(const char* folder)
 {
     DWORD attributes = GetFileAttributesA(folder);
     char mark[kInFolderPathSize];
@@ -63,16 +63,17 @@ static bool MakeMarkedFolder(const char* folder)
     return false;
 }
 
-bool OwnFolder(const char* parent, const char* name, bool create, char* out)
+bool WINAPI OwnFolder(const char* parent, const char* name, bool create, char* out)
 {
-    // Names are taken in order, so the search ends at the first free one.
-    for (int i = 0; i < kOwnFolderNames; ++i) {
-        if (!CandidateName(parent, name, i, out))
-            return false;
-        if (IsOwnFolder(out))
-            return true;
-        if (!PathExists(out))
-            return create && MakeMarkedFolder(out);
+    // Every name is looked at before a new folder is made: a gap before
+    // ours (a folder a killed run made but never marked, removed since)
+    // must not hide it, nor have a second one made beside it.
+    // A name that does not fit ends a pass: so would every later one.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < kOwnFolderNames && CandidateName(parent, name, i, out); ++i) {
+            if (pass == 0 ? IsOwnFolder(out) : !PathExists(out))
+                return pass == 0 || (create && MakeMarkedFolder(out));
+        }
     }
     return false;
 }
@@ -97,7 +98,7 @@ static bool HoldsMoreThanItsMark(const char* folder)
     return more;
 }
 
-bool RemoveOwnFolder(const char* folder)
+bool WINAPI RemoveOwnFolder(const char* folder)
 {
     char mark[kInFolderPathSize];
     if (!IsOwnFolder(folder) || HoldsMoreThanItsMark(folder) || !MarkPath(folder, mark))
@@ -111,7 +112,7 @@ bool RemoveOwnFolder(const char* folder)
 // is in the way, is put aside in a directory.
 static const char kKeptFolderName[] = "~INST32 kept files";
 
-bool KeepAside(const char* file, const char* dir)
+bool WINAPI KeepAside(const char* file, const char* dir)
 {
     char folder[kPathSize];
     char kept[kInFolderPathSize];
@@ -124,6 +125,7 @@ bool KeepAside(const char* file, const char* dir)
         if (CandidateName(folder, name + 1, i, kept) && !PathExists(kept) &&
             MoveFileA(file, kept)) {
             LogLine("%s kept as %s", file, kept);
+            CopyString(g_keptFolder, kPathSize, folder);
             return true;
         }
     }

@@ -13,7 +13,7 @@ static bool IsDriveLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool IsAbsolutePath(const char* path)
+bool WINAPI IsAbsolutePath(const char* path)
 {
     if (IsDriveLetter(path[0]) && path[1] == ':' && path[2] == '\\')
         return true;
@@ -22,7 +22,7 @@ bool IsAbsolutePath(const char* path)
            !((path[2] == '?' || path[2] == '.') && path[3] == '\\');
 }
 
-bool HasForbiddenCharacter(const char* path)
+bool WINAPI HasForbiddenCharacter(const char* path)
 {
     for (const char* p = path; *p; p = CharNextA(p)) {
         if (!IsSingleByteAt(p))
@@ -65,7 +65,7 @@ static bool IsDeviceName(const char* name)
     return false;
 }
 
-int DirectoryNameLength(const char* name)
+int WINAPI DirectoryNameLength(const char* name)
 {
     // Dots and blanks are single-byte characters that are never trail bytes.
     int length = lstrlenA(name);
@@ -106,7 +106,7 @@ static bool AreDirectoryNames(const char* levels, bool dots, int* count)
     return true;
 }
 
-bool IsRecordablePath(const char* path, bool dots)
+bool WINAPI IsRecordablePath(const char* path, bool dots)
 {
     int length = lstrlenA(path) - (EndsWithSeparator(path) ? 1 : 0);
     if (path[0] == '\0' || length > kRecordablePathLength || HasForbiddenCharacter(path))
@@ -122,7 +122,7 @@ bool IsRecordablePath(const char* path, bool dots)
     return AreDirectoryNames(drive ? path + 2 : path, dots, &levels) && (drive || levels >= 2);
 }
 
-bool IsExistingDirectory(const char* path)
+bool WINAPI IsExistingDirectory(const char* path)
 {
     DWORD attributes = GetFileAttributesA(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -7,13 +7,13 @@
 // A drive letter, a colon and a backslash ("C:\..."), or a UNC path
 // ("\\server\share..."): a place that does not depend on the process's
 // current directory or drive.
-bool IsAbsolutePath(const char* path);
+bool WINAPI IsAbsolutePath(const char* path);
 
 // A character that no file or directory name can hold: a control
 // character, one of < > | " * ?, or a colon anywhere but after the drive
 // letter (a colon would name an alternate stream of a file instead).
 // Trail bytes of double-byte characters are never taken for one.
-bool HasForbiddenCharacter(const char* path);
+bool WINAPI HasForbiddenCharacter(const char* path);
 
 // The longest System Data Path the settings file can record: its "System
 // Data Path" value is the path with exactly one trailing backslash in
@@ -24,7 +24,7 @@ const int kRecordablePathLength = kProfileValueSize - 2;
 
 // The length of a name without the trailing dots and blanks that Windows
 // drops from it.
-int DirectoryNameLength(const char* name);
+int WINAPI DirectoryNameLength(const char* name);
 
 // What may stand for a System Data Path, as the dialog records it or as it
 // is read back from the hand-off or the settings file: at most
@@ -35,7 +35,7 @@ int DirectoryNameLength(const char* name);
 // without an extension). With `dots`, "." and ".." levels pass: a settings
 // file written by another tool may hold them, and the data it names must
 // not be stranded for that.
-bool IsRecordablePath(const char* path, bool dots = false);
+bool WINAPI IsRecordablePath(const char* path, bool dots = false);
 
 // A directory exists at `path` (a file of that name does not count).
-bool IsExistingDirectory(const char* path);
+bool WINAPI IsExistingDirectory(const char* path);

@@ -11,7 +11,7 @@ const char kParkingFolderName[] = "~INST32 parked data";
 
 static const char kHandOffFileName[] = "installr.tmp";
 
-bool CopyString(char* dst, int size, const char* src)
+bool WINAPI CopyString(char* dst, int size, const char* src)
 {
     int length = lstrlenA(src);
     if (length >= size)
@@ -20,7 +20,7 @@ bool CopyString(char* dst, int size, const char* src)
     return true;
 }
 
-bool AppendString(char* dst, int size, const char* tail)
+bool WINAPI AppendString(char* dst, int size, const char* tail)
 {
     int length = lstrlenA(dst);
     if (length >= size)
@@ -28,13 +28,14 @@ bool AppendString(char* dst, int size, const char* tail)
     return CopyString(dst + length, size - length, tail);
 }
 
-bool ConcatStrings(char* dst, int size, const char* first, const char* second, const char* third)
+bool WINAPI ConcatStrings(char* dst, int size, const char* first, const char* second,
+                          const char* third)
 {
     return CopyString(dst, size, first) && AppendString(dst, size, second) &&
            AppendString(dst, size, third);
 }
 
-bool JoinPath(char* dst, int size, const char* dir, const char* name)
+bool WINAPI JoinPath(char* dst, int size, const char* dir, const char* name)
 {
     int dirLength = lstrlenA(dir);
     bool separator = !EndsWithSeparator(dir);
@@ -48,7 +49,8 @@ bool JoinPath(char* dst, int size, const char* dir, const char* name)
     return true;
 }
 
-bool JoinPaths(const char* fromDir, const char* toDir, const char* name, char* from, char* to)
+bool WINAPI JoinPaths(const char* fromDir, const char* toDir, const char* name, char* from,
+                      char* to)
 {
     return JoinPath(from, kPathSize, fromDir, name) && JoinPath(to, kPathSize, toDir, name);
 }
@@ -71,7 +73,7 @@ static bool IsSingleByte(const char* character, char c)
     return character != NULL && *character == c && CharNextA(character) == character + 1;
 }
 
-bool EndsWithSeparator(const char* s)
+bool WINAPI EndsWithSeparator(const char* s)
 {
     const char* last;
     const char* beforeLast;
@@ -79,7 +81,7 @@ bool EndsWithSeparator(const char* s)
     return IsSingleByte(last, '\\');
 }
 
-char* LastSeparator(char* path)
+char* WINAPI LastSeparator(char* path)
 {
     char* separator = NULL;
     for (char* p = path; *p; p = CharNextA(p))
@@ -88,7 +90,7 @@ char* LastSeparator(char* path)
     return separator;
 }
 
-void TrimTrailingSeparator(char* dir)
+void WINAPI TrimTrailingSeparator(char* dir)
 {
     const char* last;
     const char* beforeLast;
@@ -103,31 +105,31 @@ void TrimTrailingSeparator(char* dir)
         *lastSeparator = '\0';
 }
 
-bool EnsureTrailingSeparator(char* dir, int size)
+bool WINAPI EnsureTrailingSeparator(char* dir, int size)
 {
     if (EndsWithSeparator(dir))
         return true;
     return AppendString(dir, size, "\\");
 }
 
-bool WindowsDirectory(char* out)
+bool WINAPI WindowsDirectory(char* out)
 {
     UINT length = GetWindowsDirectoryA(out, kPathSize);
     return length != 0 && length < (UINT)kPathSize;
 }
 
-bool PathExists(const char* path)
+bool WINAPI PathExists(const char* path)
 {
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool IsRegularFile(const char* path)
+bool WINAPI IsRegularFile(const char* path)
 {
     DWORD attributes = GetFileAttributesA(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* identity)
+bool WINAPI FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* identity)
 {
     // No access asked and every sharing mode allowed: a file in use by
     // someone else can still be identified. Backup semantics open a
@@ -141,13 +143,13 @@ bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* identity)
     return known;
 }
 
-bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b)
+bool WINAPI SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b)
 {
     return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
            a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
-bool IsSameFile(const char* a, const char* b)
+bool WINAPI IsSameFile(const char* a, const char* b)
 {
     BY_HANDLE_FILE_INFORMATION first;
     BY_HANDLE_FILE_INFORMATION second;
@@ -165,7 +167,7 @@ static bool FullDirectoryPath(const char* dir, char* out)
     return true;
 }
 
-bool SameDirectory(const char* a, const char* b)
+bool WINAPI SameDirectory(const char* a, const char* b)
 {
     BY_HANDLE_FILE_INFORMATION first;
     BY_HANDLE_FILE_INFORMATION second;
@@ -189,7 +191,7 @@ static bool SettingsFilePath(const char* dir, char* out)
     return ConcatStrings(out, kPathSize, dir, "\\", kSettingsFileName);
 }
 
-bool HasSettingsFile(const char* dir)
+bool WINAPI HasSettingsFile(const char* dir)
 {
     if (lstrlenA(dir) <= 2)
         return false;
@@ -197,7 +199,7 @@ bool HasSettingsFile(const char* dir)
     return SettingsFilePath(dir, ini) && IsRegularFile(ini);
 }
 
-bool RecordedSystemDataPath(const char* dir, char* out)
+bool WINAPI RecordedSystemDataPath(const char* dir, char* out)
 {
     if (!CopyString(out, kPathSize, dir)) {
         out[0] = '\0';
@@ -224,7 +226,7 @@ bool RecordedSystemDataPath(const char* dir, char* out)
            !(PathExists(value) && !IsExistingDirectory(value));
 }
 
-bool HandOffFilePath(char* out)
+bool WINAPI HandOffFilePath(char* out)
 {
     char temp[kPathSize];
     DWORD length = GetTempPathA(sizeof temp, temp);
@@ -237,7 +239,7 @@ bool HandOffFilePath(char* out)
 
 static bool s_handOffFailed;
 
-int WriteHandOff(const char* path)
+int WINAPI WriteHandOff(const char* path)
 {
     char handOff[kPathSize];
     s_handOffFailed = true;
@@ -264,7 +266,7 @@ int WriteHandOff(const char* path)
     return !s_handOffFailed;
 }
 
-bool HandOffFailed()
+bool WINAPI HandOffFailed()
 {
     return s_handOffFailed;
 }
@@ -295,52 +297,66 @@ static DWORD TakeLine(const char* data, DWORD size, bool complete, char* line)
     return end < size ? end + 1 : end;
 }
 
-int ReadHandOff()
+// line and owner (kPathSize bytes each) = the hand-off file's first line,
+// a path the dialog could have recorded, and its second, the installation
+// it was chosen for ("" when there is none). False when there is no such
+// first line: whatever else the file holds then counts for nothing.
+static bool ReadHandOffLines(char* line, char* owner)
 {
-    // This setup's choice never reached the file: whatever it holds is not
-    // this setup's.
-    if (UnrecordedChoice())
-        return 0;
     char handOff[kPathSize];
     if (!HandOffFilePath(handOff))
-        return 0;
+        return false;
     HANDLE file = CreateFileA(handOff, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
-        return 0;
+        return false;
     // Two lines of a path's length with their CR LF, and one byte more to
     // see whether the file ends there.
     char data[2 * (kPathSize + 1) + 1];
     DWORD size = 0;
     BOOL read = ReadFile(file, data, sizeof data, &size, NULL);
     CloseHandle(file);
-    if (!read)
-        return 0;
-    const char* installDir = g_callInstallDir;
-    // A first line that is no path the dialog could have recorded counts as
-    // no hand-off at all, rather than sending the data somewhere else; so
-    // does a choice made for another installation (a setup abandoned there).
     bool complete = size < sizeof data;
+    DWORD first = read ? TakeLine(data, size, complete, line) : 0;
+    if (first == 0 || !IsRecordablePath(line))
+        return false;
+    if (!TakeLine(data + first, size - first, complete, owner))
+        owner[0] = '\0';
+    return true;
+}
+
+int WINAPI ReadHandOff()
+{
+    // This setup's choice never reached the file: whatever it holds is not
+    // this setup's.
+    if (UnrecordedChoice())
+        return 0;
+    // A choice made for another installation (a setup abandoned there) is
+    // none, and so is one the file does not say the installation of.
+    const char* installDir = g_callInstallDir;
     char line[kPathSize];
     char owner[kPathSize];
-    DWORD first = TakeLine(data, size, complete, line);
-    if (first == 0 || !IsRecordablePath(line))
-        return 0;
-    if (installDir != NULL && (!TakeLine(data + first, size - first, complete, owner) ||
-                               !SameDirectory(owner, installDir)))
+    if (!ReadHandOffLines(line, owner) ||
+        (installDir != NULL && (owner[0] == '\0' || !SameDirectory(owner, installDir))))
         return 0;
     CopyString(g_pathBuffer, kPathSize, line);
     return 1;
 }
 
-void DeleteHandOff()
+bool WINAPI HandOffInstallation(char* out)
+{
+    char line[kPathSize];
+    return ReadHandOffLines(line, out) && out[0] != '\0';
+}
+
+void WINAPI DeleteHandOff()
 {
     char handOff[kPathSize];
     if (HandOffFilePath(handOff))
         DeleteFileA(handOff);
 }
 
-void TakeChoice(const char* installDir)
+void WINAPI TakeChoice(const char* installDir)
 {
     char recorded[kPathSize];
     bool usable = RecordedSystemDataPath(installDir, recorded);

@@ -55,7 +55,7 @@ static void ReleaseUtilityLibrary()
     g_sessionDestructor = NULL;
 }
 
-int InitUtilDLL(const char* installDir)
+int WINAPI InitUtilDLL(const char* installDir)
 {
     if (g_utilityLibrary != NULL)
         return 1;  // the session is alive already
@@ -121,7 +121,7 @@ static bool ResolveRepositoryEntryPoints()
            g_KXProjectRecOp != NULL && g_KXReadProjectInfoFile != NULL && g_KXStop != NULL;
 }
 
-int InitKXDLL(const char* installDir)
+int WINAPI InitKXDLL(const char* installDir)
 {
     if (g_repositoryLibrary != NULL)
         return 1;
@@ -150,7 +150,7 @@ int InitKXDLL(const char* installDir)
     return 1;
 }
 
-void ExitKXDLL()
+void WINAPI ExitKXDLL()
 {
     if (g_repositoryLibrary != NULL) {
         g_KXStop();
@@ -159,7 +159,7 @@ void ExitKXDLL()
     EndSession();
 }
 
-bool StageFile(const char* installDir, const char* targetDir, const char* fileName)
+bool WINAPI StageFile(const char* installDir, const char* targetDir, const char* fileName)
 {
     char from[kPathSize];
     char to[kPathSize];
@@ -175,7 +175,7 @@ bool StageFile(const char* installDir, const char* targetDir, const char* fileNa
     return staged;
 }
 
-void CopyToWinDir(const char* installDir, const char* fileName)
+void WINAPI CopyToWinDir(const char* installDir, const char* fileName)
 {
     char windowsDir[kPathSize];
     if (WindowsDirectory(windowsDir))

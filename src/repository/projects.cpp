@@ -51,7 +51,8 @@ static int RecordProject(void* projectFile, const char* name, const char* projec
     return result;
 }
 
-void RegisterSampleProject(const char* installDir, const char* name, const char* subdirectory)
+void WINAPI RegisterSampleProject(const char* installDir, const char* name,
+                                  const char* subdirectory)
 {
     char projPath[kProjectPathSize];
     char projectDir[kProjectPathSize];
@@ -75,7 +76,7 @@ void RegisterSampleProject(const char* installDir, const char* name, const char*
     LogLine("project %s at %s registered: %d", name, projectDir, result != 0);
 }
 
-int RegisterSampleProjects(const char* installDir)
+int WINAPI RegisterSampleProjects(const char* installDir)
 {
     // Without a chosen System Data Path the project database would be opened
     // in the current drive's root: nothing is registered.

@@ -52,15 +52,16 @@ extern char g_session[kSessionSize];
 extern const char kStagedEngineFiles[][kShortNameSize];
 extern const int kStagedEngineFileCount;
 
-int InitKXDLL(const char* installDir);
-void ExitKXDLL();
-int InitUtilDLL(const char* installDir);
-void CopyToWinDir(const char* installDir, const char* fileName);
+int WINAPI InitKXDLL(const char* installDir);
+void WINAPI ExitKXDLL();
+int WINAPI InitUtilDLL(const char* installDir);
+void WINAPI CopyToWinDir(const char* installDir, const char* fileName);
 // CopyToWinDir with the target directory given: installDir\fileName copied
 // (expanded when LZ-compressed) to targetDir\fileName, replacing a file
 // there unless it is in use; true when it was copied.
-bool StageFile(const char* installDir, const char* targetDir, const char* fileName);
+bool WINAPI StageFile(const char* installDir, const char* targetDir, const char* fileName);
 int WINAPI InitCallback();
 
-int RegisterSampleProjects(const char* installDir);
-void RegisterSampleProject(const char* installDir, const char* name, const char* subdirectory);
+int WINAPI RegisterSampleProjects(const char* installDir);
+void WINAPI RegisterSampleProject(const char* installDir, const char* name,
+                                  const char* subdirectory);

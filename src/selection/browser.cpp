@@ -99,7 +99,7 @@ UINT WINAPI OFNHookProc(HWND hookDialog, UINT message, WPARAM, LPARAM lParam)
     return 0;
 }
 
-void DescribeFolderBrowser(OPENFILENAMEA* dialog, HWND owner, const char* initialDir,
+void WINAPI DescribeFolderBrowser(OPENFILENAMEA* dialog, HWND owner, const char* initialDir,
                            char* fileName, const char* title)
 {
     ZeroMemory(dialog, sizeof *dialog);
@@ -138,7 +138,7 @@ static void NearestExistingFolder(char* folder)
     }
 }
 
-void BrowseForDirectory(HWND owner, char* folder, const char* title)
+void WINAPI BrowseForDirectory(HWND owner, char* folder, const char* title)
 {
     char titleCopy[kPathSize];
     if (!CopyString(titleCopy, sizeof titleCopy, title))

@@ -120,7 +120,7 @@ static const char* SplitRoot(const char* path, char* work, char* built)
     return work + 2;
 }
 
-int CreateDirectoryPath(const char* path)
+int WINAPI CreateDirectoryPath(const char* path)
 {
     char work[kPathSize];
     char built[kPathSize];
@@ -140,7 +140,7 @@ int CreateDirectoryPath(const char* path)
     return 0;
 }
 
-bool ConfirmCreateDirectory(HWND owner, const char* path)
+bool WINAPI ConfirmCreateDirectory(HWND owner, const char* path)
 {
     if (AskAboutDirectory(owner, path, kCreateQuestionTail, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
@@ -210,7 +210,7 @@ static const char* CleanRoot(const char* typed, char* clean)
 // and each level the name Windows gives it; a trailing backslash stays.
 // False when the text is no full path or one of its levels can't be a
 // directory's name: the person is asked to type another.
-bool CleanTypedPath(const char* typed, char* clean)
+bool WINAPI CleanTypedPath(const char* typed, char* clean)
 {
     char text[kPathSize];
     if (!CopyString(text, sizeof text, typed))
@@ -249,7 +249,7 @@ static void InitDialog(HWND dialog, const char* installDir)
     FocusPathEdit(dialog);
 }
 
-bool CheckTypedPath(HWND owner, const char* typed, char* path)
+bool WINAPI CheckTypedPath(HWND owner, const char* typed, char* path)
 {
     if (!CleanTypedPath(typed, path)) {
         ShowInvalidPath(owner, typed);

@@ -5,6 +5,7 @@
 #include "module/setup_log.h"
 #include "paths/paths.h"
 #include "transfer/transfer.h"
+#include "update/update.h"
 #include "selection/selection.h"
 
 
@@ -32,7 +33,7 @@ static bool ExistingInstallationQuestion(const char* installDir, char* text)
                          kExistingQuestionTail);
 }
 
-bool AskForSysDataPath(HWND owner, const char* installDir)
+bool WINAPI AskForSysDataPath(HWND owner, const char* installDir)
 {
     if (lstrlenA(installDir) < 3)
         return false;
@@ -52,7 +53,7 @@ bool AskForSysDataPath(HWND owner, const char* installDir)
     return yes;
 }
 
-void BackupSqlDialectTable(const char* installDir)
+void WINAPI BackupSqlDialectTable(const char* installDir)
 {
     // A setup of this installation that has not finished took the backup
     // already: another one now would replace the person's table with the
@@ -81,23 +82,60 @@ void BackupSqlDialectTable(const char* installDir)
         OwnFolder(installDir, kParkingFolderName, true, parking);
 }
 
-void RefuseSecondSetup(HWND owner)
+void WINAPI UndoSqlDialectBackup(const char* installDir)
+{
+    // The parking folder stands for a backup this setup (or one that
+    // stopped before its update) took: without it the backup is an earlier
+    // upgrade's, and stays.
+    char parking[kPathSize];
+    if (!OwnFolder(installDir, kParkingFolderName, false, parking))
+        return;
+    char recorded[kPathSize];
+    char table[kPathSize];
+    char backup[kPathSize];
+    // Nothing shipped yet in the table's place: the person's table goes
+    // back into use.
+    if (RecordedSystemDataPath(installDir, recorded) &&
+        JoinPath(table, sizeof table, recorded, kSqlDialectTable) &&
+        JoinPath(backup, sizeof backup, recorded, kSqlDialectBackup) && !PathExists(table) &&
+        MoveFileA(backup, table))
+        LogLine("%s back in use", table);
+    RemoveOwnFolder(parking);
+}
+
+void WINAPI UndoPreparation(const char* installDir)
+{
+    SettleUnfinishedMove(installDir);
+    RestoreParkedDataFiles(installDir, true);
+    UndoSqlDialectBackup(installDir);
+}
+
+void WINAPI TellKeptFiles(HWND owner)
+{
+    char text[kMessageSize];
+    if (g_keptFolder[0] != '\0' &&
+        ConcatStrings(text, sizeof text, "Setup kept files that differ from your data in ",
+                      g_keptFolder, "."))
+        Tell(owner, text, MB_OK | MB_ICONINFORMATION);
+    g_keptFolder[0] = '\0';
+}
+
+void WINAPI RefuseSecondSetup(HWND owner)
 {
     Tell(owner,
          "Another Tarnwick setup is running.  Finish that setup, then run this one again.",
          MB_OK | MB_ICONSTOP);
 }
 
-void TellUnrecordedChoice(HWND owner)
+void WINAPI TellUnrecordedChoice(HWND owner)
 {
     Tell(owner,
-         "Setup could not record the System Data Path in the file installr.tmp of your "
-         "temporary folder: another program is using that file.  Your data stay where they "
-         "are.\n\nClose that program, then run Setup again to change the System Data Path.",
+         "Setup could not record the System Data Path in installr.tmp (your temporary "
+         "folder): a program is using it.  Your data stay where they are.",
          MB_OK | MB_ICONEXCLAMATION);
 }
 
-bool RetryAfterBusyFile(HWND owner, const char* file)
+bool WINAPI RetryAfterBusyFile(HWND owner, const char* file)
 {
     char text[kMessageSize];
     ConcatStrings(text, sizeof text, "Can't move ", file,

@@ -12,7 +12,7 @@ static const char kKeepWord[] = "KEEP";
 static const char kAnswerLines[][32] = {"unattended answer \"%s\": refused",
                                         "unattended answer \"%s\": %s"};
 
-bool AnswerUnattended(const char* installDir)
+bool WINAPI AnswerUnattended(const char* installDir)
 {
     const char* answer = UnattendedAnswer();
     char path[kPathSize];

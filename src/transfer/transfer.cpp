@@ -217,7 +217,7 @@ static void DeleteStagingFile(const char* folder, const char* name)
 // The staging folder in use, and the directory it serves.
 static char s_stagingDir[kStagingPathSize];
 
-void EndTransfers()
+void WINAPI EndTransfers()
 {
     if (s_staging[0] == '\0')
         return;
@@ -227,7 +227,7 @@ void EndTransfers()
     s_stagingDir[0] = '\0';
 }
 
-void RemoveTransferLeftovers(const char* dir)
+void WINAPI RemoveTransferLeftovers(const char* dir)
 {
     char folder[kStagingPathSize];
     if (OwnFolder(dir, kStagingFolder, false, folder) && lstrcmpiA(folder, s_staging) != 0) {
@@ -270,7 +270,7 @@ static CreateHardLinkProc s_link;
 
 // Another volume or a file system without links refuses the first link:
 // the rest of the move copies.
-void AllowLinks(bool allowed)
+void WINAPI AllowLinks(bool allowed)
 {
     s_link = allowed ? (CreateHardLinkProc)(void*)GetProcAddress(GetModuleHandleA("kernel32.dll"),
                                                                  "CreateHardLinkA")
@@ -471,7 +471,7 @@ static const char kOutcomes[][10] = {
     "FAILED", "copied", "one there", "no source", "same file", "linked",
 };
 
-TransferResult TransferFile(const char* src, const char* dst, bool replace)
+TransferResult WINAPI TransferFile(const char* src, const char* dst, bool replace)
 {
     DWORD error;
     TransferResult result = Transfer(src, dst, replace, &error);
@@ -524,7 +524,7 @@ static bool HoldSameBytes(HANDLE a, HANDLE b, bool copied)
     }
 }
 
-int CompareFiles(const char* a, const char* b, bool copied)
+int WINAPI CompareFiles(const char* a, const char* b, bool copied)
 {
     HANDLE first = OpenToCompare(a);
     if (first == INVALID_HANDLE_VALUE)
@@ -547,7 +547,7 @@ static bool DeleteDuplicate(const char* path)
     return DeleteFileA(path) != FALSE;
 }
 
-DropResult DropDuplicate(const char* victim, const char* keeper, bool copiedThisRun)
+DropResult WINAPI DropDuplicate(const char* victim, const char* keeper, bool copiedThisRun)
 {
     if (!PathExists(victim))
         return kDropGone;

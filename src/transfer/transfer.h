@@ -9,7 +9,7 @@
 // under a final name; the next transfer into the directory clears it.
 // Files stored in the platform's LZ format (SZDD) arrive expanded, and only
 // when they expand to exactly the length their header announces.
-#include <windows.h>
+#include "module/win32.h"
 
 enum TransferResult {
     kTransferFailed,   // not copied; the destination's name is as it was
@@ -28,12 +28,12 @@ enum TransferResult {
 // existing `dst` is left alone (kTransferPresent). A new file of a move
 // AllowLinks allowed arrives as a second name of the source where the volume
 // allows (kTransferLinked).
-TransferResult TransferFile(const char* src, const char* dst, bool replace);
+TransferResult WINAPI TransferFile(const char* src, const char* dst, bool replace);
 
 // Removes the temporary folder that the transfers since the last call have
 // used. Transfers into one directory share it, so that a batch of files
 // looks each temporary name up in that small folder only.
-void EndTransfers();
+void WINAPI EndTransfers();
 
 // The one rule by which a file of the person's is ever deleted: `victim`
 // goes only when `keeper` holds its bytes at that moment, as the same file
@@ -46,15 +46,15 @@ enum DropResult {
     kDropKept,    // not a duplicate of `keeper` (or `keeper` can't be read): kept
     kDropFailed,  // a duplicate that could not be deleted
 };
-DropResult DropDuplicate(const char* victim, const char* keeper, bool copiedThisRun = false);
+DropResult WINAPI DropDuplicate(const char* victim, const char* keeper, bool copiedThisRun = false);
 // 1 when both files hold the same bytes (or are one file that has another
 // name besides), 0 when they differ or `b` can't be read, -1 when `a`
 // can't be read (another program holds it). `copied` as for DropDuplicate.
-int CompareFiles(const char* a, const char* b, bool copied = false);
+int WINAPI CompareFiles(const char* a, const char* b, bool copied = false);
 // While allowed, new files arrive as second names of their sources
 // (kTransferLinked) where one volume holds both: for a move's data files.
-void AllowLinks(bool allowed);
+void WINAPI AllowLinks(bool allowed);
 
 
 // Removes what a killed run's transfer left in `dir` (its "~i32" folder).
-void RemoveTransferLeftovers(const char* dir);
+void WINAPI RemoveTransferLeftovers(const char* dir);

@@ -40,7 +40,7 @@ static void RemoveSurplusMatch(const char* dir, const char* name, void*)
     RemoveSurplusFile(dir, name);
 }
 
-void RemoveLeftoverDataFiles(const char* dir)
+void WINAPI RemoveLeftoverDataFiles(const char* dir)
 {
     char marker[kPathSize];
     if (!JoinPath(marker, sizeof marker, dir, kDataFiles[0]) || !PathExists(marker))
@@ -68,15 +68,17 @@ static int DeleteStagedFiles()
     return result;
 }
 
-int FinishInstallation(char* installDir)
+int WINAPI FinishInstallation(char* installDir)
 {
     ReadHandOff();
     // Gives the host its string back without the backslash the first step
     // added (a drive root keeps its one).
     TrimTrailingSeparator(g_pathBuffer);
     TrimTrailingSeparator(installDir);
-    if (!SameDirectory(installDir, g_pathBuffer))
+    if (!SameDirectory(installDir, g_pathBuffer)) {
         RemoveLeftoverDataFiles(installDir);
+        SettleParkedDataFiles(installDir);
+    }
     int result = DeleteStagedFiles();
     // The setup is over: its parking folder goes, unless a parked file
     // could not come back; then it waits there for the next setup. Until

@@ -37,13 +37,13 @@ int ShowInstallMessage(UINT boxType, const char* message, ...)
     return MessageBoxA(GetActiveWindow(), text, kInstallCaption, boxType);
 }
 
-void ShowCopyFailure(const char* src)
+void WINAPI ShowCopyFailure(const char* src)
 {
     g_copyFailed = true;
     ShowInstallMessage(MB_ICONHAND, MAKEINTRESOURCEA(IDS_COPY_FAILED), src);
 }
 
-bool NameFileCopy(const char* srcDir, const char* dstDir, const char* name, char* from,
+bool WINAPI NameFileCopy(const char* srcDir, const char* dstDir, const char* name, char* from,
                   char* to)
 {
     if (!JoinPath(from, kSourcePathSize, srcDir, name) || !PathExists(from)) {
@@ -59,7 +59,7 @@ bool NameFileCopy(const char* srcDir, const char* dstDir, const char* name, char
     return false;
 }
 
-bool CopyFileExpanding(const char* src, const char* dst)
+bool WINAPI CopyFileExpanding(const char* src, const char* dst)
 {
     TransferResult result = TransferFile(src, dst, true);
     EndTransfers();
@@ -68,7 +68,7 @@ bool CopyFileExpanding(const char* src, const char* dst)
     return result == kTransferDone;
 }
 
-TransferResult CopyDataFile(const char* src, const char* dst)
+TransferResult WINAPI CopyDataFile(const char* src, const char* dst)
 {
     TransferResult result = TransferFile(src, dst, false);
     if (result == kTransferFailed)

@@ -48,7 +48,7 @@ static bool JournalPath(const char* installDir, bool create, char* out)
 // small files. A line lost to a power cut leaves at worst a copy in the
 // destination, which no later move takes for the person's file (a
 // differing one is put aside). One write for each line.
-bool NoteMovingFile(const char* text, char prefix)
+bool WINAPI NoteMovingFile(const char* text, char prefix)
 {
     char line[kPathSize + 2];
     line[0] = prefix;
@@ -96,7 +96,7 @@ static bool Forward(const char* installDir, const char* src, const char* dst,
 // Settles every file the journal of `installDir`'s move lists, then
 // deletes it, unless a duplicate could not be deleted: the next setup tries
 // again.
-void SettleUnfinishedMove(const char* installDir, Settlement settlement)
+void WINAPI SettleUnfinishedMove(const char* installDir, Settlement settlement)
 {
     char journal[MAX_PATH];
     if (!JournalPath(installDir, false, journal))
@@ -149,7 +149,7 @@ void SettleUnfinishedMove(const char* installDir, Settlement settlement)
     RemoveOwnFolder(journal);
 }
 
-bool BeginMove(const char* installDir, const char* src, const char* dst)
+bool WINAPI BeginMove(const char* installDir, const char* src, const char* dst)
 {
     char journal[MAX_PATH];
     // (A killed run's journal was settled at the start of this call.)
@@ -161,12 +161,12 @@ bool BeginMove(const char* installDir, const char* src, const char* dst)
     return NoteMovingFile(src) && NoteMovingFile(dst);
 }
 
-bool SealMove()
+bool WINAPI SealMove()
 {
     return FlushFileBuffers(s_journal) != FALSE;
 }
 
-void EndMove(bool completed)
+void WINAPI EndMove(bool completed)
 {
     CloseHandle(s_journal);  // none: INVALID_HANDLE_VALUE or null, which fail alike
     s_journal = NULL;

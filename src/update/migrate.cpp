@@ -165,7 +165,7 @@ static int MoveDataSet(char* src, char* dst, const char* installDir, const char*
     return result;
 }
 
-int MoveDataFiles(char* src, char* dst, const char* installDir)
+int WINAPI MoveDataFiles(char* src, char* dst, const char* installDir)
 {
     return MoveDataSet(src, dst, installDir, "", "");
 }
@@ -260,7 +260,7 @@ static void RestoreParkedSqlDialectTable(const char* parking, const char* instal
         KeepAside(from, installDir);
 }
 
-int RestoreParkedDataFiles(const char* installDir, bool beforeHostCopy)
+int WINAPI RestoreParkedDataFiles(const char* installDir, bool beforeHostCopy)
 {
     s_beforeHostCopy = beforeHostCopy;
     char parking[kPathSize];
@@ -269,6 +269,28 @@ int RestoreParkedDataFiles(const char* installDir, bool beforeHostCopy)
     ForEachDataFile(parking, RestoreParkedFile, (void*)installDir);
     RestoreParkedSqlDialectTable(parking, installDir);
     return 1;
+}
+
+// A file parked from the directory of an installation that keeps its data
+// elsewhere: gone when the data hold its bytes or it is what the host has
+// shipped again; otherwise kept aside, never taken for either.
+static void SettleParkedFile(const char* parking, const char* name, void* installDir)
+{
+    char parked[kPathSize];
+    char kept[kPathSize];
+    char shipped[kPathSize];
+    if (!JoinPaths(parking, g_pathBuffer, name, parked, kept) ||
+        !JoinPath(shipped, sizeof shipped, (const char*)installDir, name))
+        return;
+    if (DropDuplicate(parked, kept) != kDropGone && DropDuplicate(parked, shipped) != kDropGone)
+        KeepAside(parked, (const char*)installDir);
+}
+
+void WINAPI SettleParkedDataFiles(const char* installDir)
+{
+    char parking[kPathSize];
+    if (ParkingFolder(installDir, false, parking))
+        ForEachDataFile(parking, SettleParkedFile, (void*)installDir);
 }
 
 // After a move that could not complete, the steps that follow work with the
@@ -283,7 +305,7 @@ static void KeepDataWhereTheyAre(const char* dataDir)
         DeleteHandOff();  // no file: every later step keeps the path buffer
 }
 
-int MigrateDataFiles(char* installDir, int mode)
+int WINAPI MigrateDataFiles(char* installDir, int mode)
 {
     g_parkFailure[0] = '\0';
     bool existing = HasSettingsFile(installDir);
@@ -295,9 +317,12 @@ int MigrateDataFiles(char* installDir, int mode)
     // later steps of an update rely on it.
     if (!NormaliseDirectory(installDir))
         return 0;
-    // Parked data are the person's: they come back first, over what the
-    // host has just copied, whatever has been chosen since.
-    if (mode == kUpdateMode)
+    // Parked data of an installation that keeps its data in its own
+    // directory are the person's: they come back first, over what the host
+    // has just copied, whatever has been chosen since. Where the data are
+    // elsewhere, what was parked is no copy in use: the clean-up settles it.
+    bool keepsItsOwnData = existing && SameDirectory(recorded, installDir);
+    if (mode == kUpdateMode && keepsItsOwnData)
         RestoreParkedDataFiles(installDir);
     // Without a hand-off file a freshly loaded library knows of no chosen
     // path; "\" (the current drive's root) is no place for the data files.
@@ -310,13 +335,14 @@ int MigrateDataFiles(char* installDir, int mode)
     // letter, "\." levels): what the file system says decides.
     LogLine("System Data Path recorded %s, chosen %s: %s", recorded, chosen,
             kComparisons[SameDirectory(recorded, chosen)]);
-    bool keepsItsOwnData = existing && SameDirectory(recorded, installDir);
     if (mode == kSelectionMode) {
         // Before the host's copy the data are only put out of its way, never
         // moved elsewhere: the person may still go Back and choose again,
         // and a move that can't complete must not leave them anywhere but
-        // where the settings say.
-        return keepsItsOwnData ? ParkDataFiles(installDir) : 0;
+        // where the settings say. A data file an installation keeps
+        // elsewhere left in its directory is put out of the way too: after
+        // the copy, what is there is the host's alone.
+        return existing ? ParkDataFiles(installDir) : 0;
     }
     if (keepsItsOwnData && SameDirectory(chosen, installDir))
         return 1;  // brought back above
@@ -330,7 +356,7 @@ int MigrateDataFiles(char* installDir, int mode)
     return moved;
 }
 
-int MoveTemplateFiles(const char* installDir)
+int WINAPI MoveTemplateFiles(const char* installDir)
 {
     ReadHandOff();
     if (g_pathBuffer[0] == '\0')
@@ -359,7 +385,7 @@ int MoveTemplateFiles(const char* installDir)
     return 1;
 }
 
-void ForEachMatchingFile(const char* dir, const char* pattern, MatchingFileAction action,
+void WINAPI ForEachMatchingFile(const char* dir, const char* pattern, MatchingFileAction action,
                          void* context)
 {
     char search[kPathSize];

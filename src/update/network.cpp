@@ -93,7 +93,7 @@ static bool FindNetWareClient(char* client)
     return ClientOnSearchPath(client);
 }
 
-bool IsNetWareClientPresent()
+bool WINAPI IsNetWareClientPresent()
 {
     char path[kPathSize];
     if (!FindNetWareClient(path))
@@ -118,7 +118,7 @@ static bool InstallationFile(const char* installDir, const char* name, char* pat
     return EnsureTrailingSeparator(dir) && JoinPath(path, kPathSize, dir, name);
 }
 
-int InstallNetworkLayer(const char* installDir)
+int WINAPI InstallNetworkLayer(const char* installDir)
 {
     const char* variantName = IsNetWareClientPresent() ? kNetWareVariant : kBasicVariant;
     char variant[kPathSize];

@@ -19,7 +19,7 @@ static const char kSettingsFolderName[] = "~INST32 settings";
 static const char kSettingsNotWritten[] =
     "TKW.INI could not be written: close the programs using it.";
 
-int CreateScratchDirectory(const char* name)
+int WINAPI CreateScratchDirectory(const char* name)
 {
     ReadHandOff();
     if (g_pathBuffer[0] == '\0')
@@ -123,7 +123,7 @@ static bool ReplaceSettings(const char* installDir, const char* ini, bool existe
 
 // A value that did not fit its buffer is not written at all: a cut path in
 // the settings file would send the product somewhere else.
-int WriteSettingsFile(const char* installDir, int moved)
+int WINAPI WriteSettingsFile(const char* installDir, int moved)
 {
     char ini[kProfileValueSize];
     if (!SettingsFilePath(installDir, ini))
@@ -157,7 +157,7 @@ int WriteSettingsFile(const char* installDir, int moved)
     return 1;
 }
 
-bool RecordSystemDataPath(const char* installDir, const char* path)
+bool WINAPI RecordSystemDataPath(const char* installDir, const char* path)
 {
     char ini[kProfileValueSize];
     char value[kProfileValueSize];

@@ -38,7 +38,7 @@ static bool UmlScriptDirectory(char* dir)
     return AppendString(dir, kPathSize, "\\");
 }
 
-int InstallUmlToolScripts(const char* installDir)
+int WINAPI InstallUmlToolScripts(const char* installDir)
 {
     char scriptDir[kPathSize];
     if (!UmlScriptDirectory(scriptDir))

@@ -10,37 +10,37 @@
 const int kSelectionMode = 1;  // end of GetSysDataPath, before the host's copy
 const int kUpdateMode = 2;     // first step of UpdateAppInfo, after it
 
-int MigrateDataFiles(char* installDir, int mode);
+int WINAPI MigrateDataFiles(char* installDir, int mode);
 // 1 when `src` and `dst` are two directories (whatever their spellings) and
 // the data reached `dst`: 0 when every data file there was to move failed.
-int MoveDataFiles(char* src, char* dst, const char* installDir);
-int MoveTemplateFiles(const char* installDir);
+int WINAPI MoveDataFiles(char* src, char* dst, const char* installDir);
+int WINAPI MoveTemplateFiles(const char* installDir);
 // Copies S to D, replacing D, expanding an LZ-compressed S; shows message
 // 213 and leaves D as it was when that fails. True when D is the new copy.
-bool CopyFileExpanding(const char* src, const char* dst);
+bool WINAPI CopyFileExpanding(const char* src, const char* dst);
 // The data files' copy: S to a D that is not there yet, expanding as above,
 // never replacing a D that is there (kTransferPresent); message 213 when the
 // copy failed. Transfers into one directory share a temporary folder:
 // EndTransfers() after the batch.
-TransferResult CopyDataFile(const char* src, const char* dst);
+TransferResult WINAPI CopyDataFile(const char* src, const char* dst);
 // Message box with caption "Tarnwick Installation", owned by the active
 // window; `message` is a string-table id (< 65536) or a format string.
 int ShowInstallMessage(UINT boxType, const char* message, ...);
 // Message 213 with the stop icon, naming the source that could not be copied.
-void ShowCopyFailure(const char* src);
+void WINAPI ShowCopyFailure(const char* src);
 // Names one file's copy: from = srcDir\name (kSourcePathSize bytes), to =
 // dstDir\name (kPathSize). False when there is nothing to copy (no such
 // source; `from` is then empty), or when the source's path is longer than
 // kPathSize allows or the destination can't be named, which is reported as a
 // failed copy.
 const int kSourcePathSize = MAX_PATH;
-bool NameFileCopy(const char* srcDir, const char* dstDir, const char* name, char* from,
+bool WINAPI NameFileCopy(const char* srcDir, const char* dstDir, const char* name, char* from,
                   char* to);
 
 // Calls `action(dir, name, context)` for each file (not directory) in `dir`
 // whose name matches `pattern`, in the order the directory search gives.
 typedef void (*MatchingFileAction)(const char* dir, const char* name, void* context);
-void ForEachMatchingFile(const char* dir, const char* pattern, MatchingFileAction action,
+void WINAPI ForEachMatchingFile(const char* dir, const char* pattern, MatchingFileAction action,
                          void* context);
 
 // A move of the data set from `src` to `dst` (both with their trailing
@@ -50,14 +50,14 @@ void ForEachMatchingFile(const char* dir, const char* pattern, MatchingFileActio
 // sources the destination holds whole; one that can't takes back its
 // copies: both through DropDuplicate. False when the journal can't be
 // begun or written (the caller then takes the move back).
-bool BeginMove(const char* installDir, const char* src, const char* dst);
+bool WINAPI BeginMove(const char* installDir, const char* src, const char* dst);
 // Before the name of a copy (or a second name) the move made, not the
 // destination's own file.
 const char kMadeMark = '+';
-bool NoteMovingFile(const char* name, char mark = '\0');
+bool WINAPI NoteMovingFile(const char* name, char mark = '\0');
 // The journal on the disk, before the commit in TKW.INI depends on it.
-bool SealMove();
-void EndMove(bool completed);
+bool WINAPI SealMove();
+void WINAPI EndMove(bool completed);
 // How a move's journal is settled: as the move that wrote it decided, or,
 // for one a killed run left, by what TKW.INI records.
 enum Settlement { kTakeBack, kComplete, kAsRecorded };
@@ -66,7 +66,7 @@ enum Settlement { kTakeBack, kComplete, kAsRecorded };
 // next setup). A killed run's (kAsRecorded) is completed when TKW.INI names
 // its destination, taken back when it names its source, otherwise left
 // alone (logged).
-void SettleUnfinishedMove(const char* installDir, Settlement settlement = kAsRecorded);
+void WINAPI SettleUnfinishedMove(const char* installDir, Settlement settlement = kAsRecorded);
 
 // GetSysDataPath's result when the data could not be put out of the
 // copy's way: nothing of the person's is in it, and the host must not copy.
@@ -78,22 +78,28 @@ extern char g_parkFailure[kPathSize];
 // parking folder, each over a file of that name the setup has shipped.
 // `beforeHostCopy`: what the installation directory holds under a parked
 // name is no copy the host has just shipped, and is put aside, not replaced.
-int RestoreParkedDataFiles(const char* installDir, bool beforeHostCopy = false);
+int WINAPI RestoreParkedDataFiles(const char* installDir, bool beforeHostCopy = false);
 
-int CreateScratchDirectory(const char* name);
+// What GetSysDataPath parked from the directory of an installation that
+// keeps its data elsewhere (the path buffer), once the host's copies there
+// are gone: each file is deleted when the data, or the host's copy, hold its
+// bytes, and kept aside otherwise.
+void WINAPI SettleParkedDataFiles(const char* installDir);
+
+int WINAPI CreateScratchDirectory(const char* name);
 // Writes the settings file's keys by their rules. TKW.INI is replaced in
 // one step: whenever the process ends, it is as it was or the new one whole.
-int WriteSettingsFile(const char* installDir, int moved);
+int WINAPI WriteSettingsFile(const char* installDir, int moved);
 // Records `path` (with exactly one trailing backslash) as the "System Data
 // Path" of the settings file in `installDir`, in the same one step, leaving
 // its other keys as they are. False when there is no settings file there
 // (a new one gets all its keys from WriteSettingsFile), when the value does
 // not fit, or when the file could not be replaced: it is then as it was.
-bool RecordSystemDataPath(const char* installDir, const char* path);
+bool WINAPI RecordSystemDataPath(const char* installDir, const char* path);
 
-int InstallNetworkLayer(const char* installDir);
-bool IsNetWareClientPresent();
-int InstallUmlToolScripts(const char* installDir);
+int WINAPI InstallNetworkLayer(const char* installDir);
+bool WINAPI IsNetWareClientPresent();
+int WINAPI InstallUmlToolScripts(const char* installDir);
 
-int FinishInstallation(char* installDir);
-void RemoveLeftoverDataFiles(const char* dir);
+int WINAPI FinishInstallation(char* installDir);
+void WINAPI RemoveLeftoverDataFiles(const char* dir);

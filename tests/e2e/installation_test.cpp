@@ -1127,11 +1127,13 @@ TEST(OffTheStraightPath, ASetupStoppedAfterTheCopyAndRunAgainKeepsTheEditedDiale
         HostCopy(w.image, w.install);
         EXPECT_EQ(host.UpdateAppInfo(installDir), 1);
     }
-    ExpectOnlyQuestions(driver, 2);
     // What the first run's copy put under the parked names is put aside by
     // the rerun, never replaced: nothing tells it from a file the person
-    // made after the stopped setup.
+    // made after the stopped setup. The person is told where.
     std::string kept = Join(w.install, "~INST32 kept files");
+    ASSERT_EQ(driver.boxes.size(), 3u);
+    EXPECT_EQ(driver.boxes[1].text, "Setup kept files that differ from your data in " + kept + ".");
+    EXPECT_EQ(driver.boxes[1].caption, "Setup");
     EXPECT_EQ(ListDir(kept), "reports.tbl saverprt.win unfcdtyp.tbl ~m");
     ExpectShipped(kept, Names{"reports.tbl", "saverprt.win", "unfcdtyp.tbl"});
     RemoveTree(kept);
@@ -1254,6 +1256,17 @@ struct UnattendedAnswer {
     }
     ~UnattendedAnswer() { SetEnvironmentVariableA("INST32_SYSTEM_DATA_PATH", NULL); }
 };
+
+// Unattended, the answer KEEP for as long as the result lives; otherwise
+// the person answering `boxes`.
+std::unique_ptr<UnattendedAnswer> KeepAnswer(WindowDriver& driver, bool unattended,
+                                             std::initializer_list<int> boxes)
+{
+    if (unattended)
+        return std::unique_ptr<UnattendedAnswer>(new UnattendedAnswer("KEEP"));
+    driver.AnswerBoxes(boxes);
+    return nullptr;
+}
 
 TEST(OffTheStraightPath, StatePlantedInASharedSystemDataPathDeletesNothingElsewhere)
 {
@@ -1396,30 +1409,18 @@ TEST(OffTheStraightPath, AFileInUseWhileTheDataArePutOutOfTheWayStopsTheSetup)
             Host host;
             ASSERT_TRUE(host.loaded());
             WindowDriver driver;
-            std::unique_ptr<UnattendedAnswer> answer;
-            if (unattended)
-                answer.reset(new UnattendedAnswer("KEEP"));
-            else
-                driver.AnswerBoxes({IDNO, IDRETRY, IDCANCEL});
+            auto answer = KeepAnswer(driver, unattended, {IDNO, IDRETRY, IDCANCEL});
             std::string installDir = w.install;
             {
                 LockedFile lock(Join(w.install, held));
                 EXPECT_EQ(host.GetSysDataPath(installDir), 4);
             }
-            // Every file of the person's back where it was, whole; the SQL
-            // dialect table, when it could be backed up, as its backup, the
-            // parking folder (empty) standing for that until the next setup.
-            std::string parking = Join(w.install, kParkingFolder);
-            if (Exists(parking)) {
-                EXPECT_EQ(ListDir(parking), "~m");
-                RemoveTree(parking);
-            }
-            auto after = Snapshot(w.install);
-            if (after.count("sqldial.v62") != 0) {
-                after["sqldial.tbl"] = after["sqldial.v62"];
-                after.erase("sqldial.v62");
-            }
-            EXPECT_EQ(after, before);
+            // The setup ends here: every file of the person's back where it
+            // was, whole, the SQL dialect table in use again (its backup
+            // taken back), no folder of the library's and no choice left
+            // for a later setup to take.
+            EXPECT_EQ(Snapshot(w.install), before);
+            EXPECT_EQ(ListDir(w.temp), "");
             if (unattended) {
                 EXPECT_TRUE(driver.boxes.empty());
                 continue;
@@ -1431,6 +1432,67 @@ TEST(OffTheStraightPath, AFileInUseWhileTheDataArePutOutOfTheWayStopsTheSetup)
                 EXPECT_EQ(driver.boxes[i].style & MB_TYPEMASK, (UINT)MB_RETRYCANCEL);
             }
         }
+    }
+}
+
+TEST(OffTheStraightPath, BackToAnotherInstallationDirectoryPutsTheFirstOneBack)
+{
+    // GetSysDataPath for an installation that keeps its data at home (its
+    // data parked, its dialect table backed up); then the person goes Back
+    // and installs into another directory. The first installation is as it
+    // was before the setup, whatever follows.
+    for (bool unattended : {false, true}) {
+        SCOPED_TRACE(unattended ? "unattended" : "with windows");
+        Workstation w;
+        WriteEarlierInstallation(w.install, "");
+        auto before = Snapshot(w.install);
+        std::string other = Join(w.root, "Other");
+        Host host;
+        ASSERT_TRUE(host.loaded());
+        WindowDriver driver;
+        auto answer = KeepAnswer(driver, unattended, {IDNO, IDNO});
+        std::string installDir = w.install;
+        EXPECT_EQ(host.GetSysDataPath(installDir), 1);
+        EXPECT_TRUE(Exists(Join(w.install, kParkingFolder)));
+        std::string otherDir = other;
+        EXPECT_EQ(host.GetSysDataPath(otherDir), 1);
+        EXPECT_EQ(Snapshot(w.install), before);
+        HostCopy(w.image, other);
+        EXPECT_EQ(host.UpdateAppInfo(otherDir), 1);
+        EXPECT_EQ(Snapshot(w.install), before);
+        EXPECT_EQ(driver.boxes.size(), unattended ? 0u : 2u);
+    }
+}
+
+TEST(OffTheStraightPath, LeftoversInTheInstallationDirectoryAreNeverTakenForTheHostsCopies)
+{
+    // An installation whose data are elsewhere, with data files left in its
+    // own directory: one a copy of the data's, one differing. After the
+    // update the directory holds none of them; the copy is gone, the other
+    // kept aside and the person told, the data untouched.
+    for (bool unattended : {false, true}) {
+        SCOPED_TRACE(unattended ? "unattended" : "with windows");
+        Workstation w;
+        WriteEarlierInstallation(w.install, w.data);
+        WriteFileBytes(Join(w.install, "project.tkw"), "an old database");
+        WriteFileBytes(Join(w.install, "saverprt.win"), ReadFileBytes(Join(w.data, "saverprt.win")));
+        Host host;
+        ASSERT_TRUE(host.loaded());
+        WindowDriver driver;
+        auto answer = KeepAnswer(driver, unattended, {IDNO, IDOK});
+        InstallThrough(host, w);
+
+        ExpectThePersonsDataWholeIn(w, w.data);
+        std::string kept = Join(w.install, "~INST32 kept files");
+        EXPECT_EQ(ListDir(kept), "project.tkw ~m");
+        EXPECT_EQ(ReadFileBytes(Join(kept, "project.tkw")), "an old database");
+        for (const std::string& name : UserDataFiles() + ShippedDataFiles())
+            EXPECT_FALSE(Exists(Join(w.install, name))) << name;
+        EXPECT_FALSE(Exists(Join(w.install, kParkingFolder)));
+        if (unattended)
+            continue;
+        ASSERT_EQ(driver.boxes.size(), 2u);
+        EXPECT_NE(driver.boxes[1].text.find(kept), std::string::npos) << driver.boxes[1].text;
     }
 }
 

@@ -1,4 +1,5 @@
-// Files put aside in a folder of the library's own: never replaced.
+// Folders of the library's own: found past a gap before them, and files
+// put aside in one never replaced.
 #include <gtest/gtest.h>
 
 #include "paths/paths.h"
@@ -22,6 +23,31 @@ TEST(KeepAside, NeverReplacesAFileKeptBefore)
     EXPECT_EQ(ListDir(kept), "sqldial.v62 sqldial.v621 sqldial.v622 ~m");
     EXPECT_EQ(ReadFileBytes(Join(kept, "sqldial.v62")), "version 0");
     EXPECT_EQ(ReadFileBytes(Join(kept, "sqldial.v622")), "version 2");
+}
+
+// A run killed between a folder and its mark leaves an unmarked folder: the
+// next run marks a folder of the next name. Once the unmarked one is gone
+// (removed by the person), every later search still finds that folder, and
+// none makes a second beside it.
+TEST(OwnFolder, FoundPastAGapBeforeIt)
+{
+    std::string dir = Join(ScratchDir('D'), "App");
+    FreshDir(dir);
+    std::string unmarked = Join(dir, "~INST32 parked data");
+    MakeDirs(unmarked);
+    char folder[kPathSize];
+    ASSERT_TRUE(OwnFolder(dir.c_str(), "~INST32 parked data", true, folder));
+    EXPECT_EQ(std::string(folder), unmarked + "1");
+    WriteFileBytes(Join(folder, "reports.tbl"), "parked");
+    ASSERT_TRUE(RemoveDirectoryA(unmarked.c_str()));
+
+    for (bool create : {false, true}) {
+        SCOPED_TRACE(create);
+        ASSERT_TRUE(OwnFolder(dir.c_str(), "~INST32 parked data", create, folder));
+        EXPECT_EQ(std::string(folder), unmarked + "1");
+    }
+    EXPECT_EQ(ListDir(dir), "~inst32 parked data1\\");
+    EXPECT_EQ(ReadFileBytes(Join(unmarked + "1", "reports.tbl")), "parked");
 }
 
 }  // namespace

@@ -166,10 +166,12 @@ const DecisionCase kDecisionTable[] = {
     // the person may still go Back; only the update moves them there.
     {"ParkOwnDataWhateverTheChoice", true, true, false, kSelectionMode, "install", "parking"},
     {"MoveOwnDataAtUpdate", true, true, false, kUpdateMode, "install", "chosen"},
-    // An installation with a separate path: only update mode moves.
-    {"SeparatePathSelectionKeeps", true, false, false, kSelectionMode, nullptr, nullptr},
-    {"SeparatePathSelectionKeepsWhenInstallChosen", true, false, true, kSelectionMode, nullptr,
-     nullptr},
+    // An installation with a separate path: only update mode moves. Data
+    // files left in its own directory are put out of the copy's way too.
+    {"SeparatePathSelectionParksLeftovers", true, false, false, kSelectionMode, "install",
+     "parking"},
+    {"SeparatePathSelectionParksLeftoversWhenInstallChosen", true, false, true, kSelectionMode,
+     "install", "parking"},
     {"SeparatePathMovesToChosen", true, false, false, kUpdateMode, "recorded", "chosen"},
     {"SeparatePathMovesBackToInstall", true, false, true, kUpdateMode, "recorded", "install"},
     // A fresh installation: nothing before the copy, then to the chosen path.
