@@ -233,25 +233,6 @@ extern "C" UINT __stdcall UpdateInstallation(MSIHANDLE install)
     return RunDeferred(install, "UpdateInstallation", "UpdateAppInfo", UpdateAppInfo);
 }
 
-// The SQL dialect table that GetSysDataPath backed up (renamed to
-// sqldial.v62 in the recorded System Data Path) is put back when the
-// installation's own rollback has taken the shipped one away: the person's
-// table is in use again, as before the installation. Where a shipped one is
-// still there, the person's stays the backup beside it, as after any
-// reinstallation.
-static void PutSqlDialectTableBack(const char* installDir)
-{
-    char recorded[kPathSize];
-    char table[kPathSize];
-    char backup[kPathSize];
-    // A recorded path no step can use (a relative one) names no table here.
-    if (RecordedSystemDataPath(installDir, recorded) &&
-        JoinPath(backup, sizeof backup, recorded, "sqldial.v62") &&
-        JoinPath(table, sizeof table, recorded, "sqldial.tbl") && !PathExists(table) &&
-        MoveFileA(backup, table))
-        LogLine("%s -> %s: brought back", backup, table);
-}
-
 // Rollback, when the installation fails after PrepareSysDataPath: what it
 // parked comes back into the installation directory (the person's file
 // winning over one just installed), the SQL dialect table's backup too, the
@@ -262,13 +243,12 @@ extern "C" UINT __stdcall RollBackSysDataPath(MSIHANDLE install)
     ActionData data;
     if (!BeginDeferredAction(install, "RollBackSysDataPath", &data))
         return EndAction(false);
-    char parking[kPathSize];
-    // The parking folder stands for this setup's backup of the table.
-    if (OwnFolder(data.installDir, kParkingFolderName, false, parking)) {
-        RestoreParkedDataFiles(data.installDir);
-        PutSqlDialectTableBack(data.installDir);
-        RemoveOwnFolder(parking);
-    }
+    // The table's backup is put back only where the installation's own
+    // rollback has taken the shipped table away: where a shipped one is
+    // still there, the person's stays the backup beside it, as after any
+    // reinstallation.
+    RestoreParkedDataFiles(data.installDir);
+    UndoSqlDialectBackup(data.installDir);
     DeleteHandOff();
     EndSetup();
     return EndDeferredAction("RollBackSysDataPath", 1);
