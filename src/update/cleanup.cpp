@@ -75,9 +75,11 @@ int WINAPI FinishInstallation(char* installDir)
     // added (a drive root keeps its one).
     TrimTrailingSeparator(g_pathBuffer);
     TrimTrailingSeparator(installDir);
+    // What was parked first, while the host's copies are there to compare
+    // it with: a copy an earlier setup shipped is no file of the person's.
     if (!SameDirectory(installDir, g_pathBuffer)) {
-        RemoveLeftoverDataFiles(installDir);
         SettleParkedDataFiles(installDir);
+        RemoveLeftoverDataFiles(installDir);
     }
     int result = DeleteStagedFiles();
     // The setup is over: its parking folder goes, unless a parked file

@@ -1467,15 +1467,17 @@ TEST(OffTheStraightPath, BackToAnotherInstallationDirectoryPutsTheFirstOneBack)
 TEST(OffTheStraightPath, LeftoversInTheInstallationDirectoryAreNeverTakenForTheHostsCopies)
 {
     // An installation whose data are elsewhere, with data files left in its
-    // own directory: one a copy of the data's, one differing. After the
-    // update the directory holds none of them; the copy is gone, the other
-    // kept aside and the person told, the data untouched.
+    // own directory: a copy of the data's, a copy of what the host ships
+    // (an earlier setup's, stopped), and one differing from both. After the
+    // update the directory holds none of them; the copies are gone, the
+    // other kept aside and the person told, the data untouched.
     for (bool unattended : {false, true}) {
         SCOPED_TRACE(unattended ? "unattended" : "with windows");
         Workstation w;
         WriteEarlierInstallation(w.install, w.data);
         WriteFileBytes(Join(w.install, "project.tkw"), "an old database");
         WriteFileBytes(Join(w.install, "saverprt.win"), ReadFileBytes(Join(w.data, "saverprt.win")));
+        WriteFileBytes(Join(w.install, "unfcdtyp.tbl"), ShippedBytes("unfcdtyp.tbl"));
         Host host;
         ASSERT_TRUE(host.loaded());
         WindowDriver driver;

@@ -202,6 +202,10 @@ struct World {
     std::set<std::string> usedDataDirs;  // canonical
     int edits = 0;
     int setups = 0;
+    // A setup before did not run to its end (killed, abandoned, its copy
+    // failed, a file held open): it may have left files a later one can't
+    // tell from the person's.
+    bool leftSomething = false;
     int lastStepCount = 60;
 };
 
@@ -538,9 +542,11 @@ void CheckOutcome(const World& world, const SetupPlan& plan, const SetupRun& run
         faults.push_back("results: GetSysDataPath " + std::to_string(run.getSysDataPath) +
                          ", UpdateAppInfo " + std::to_string(run.updateAppInfo));
     // The person is asked, and asked whether to create the directory;
-    // nothing else has anything to say.
+    // nothing else has anything to say, but that files an earlier setup left
+    // were kept aside (whether the person's data are whole is checked apart).
     for (const std::string& box : run.boxes)
-        if (!IsQuestion(box))
+        if (!IsQuestion(box) &&
+            !(world.leftSomething && box.rfind("Setup kept files that differ", 0) == 0))
             faults.push_back("a box in a setup that nothing disturbed: " + box);
     if (!tookEffect)
         faults.push_back(app.dir + "\\TKW.INI names " + dataDir + ", not the chosen " +
@@ -818,6 +824,8 @@ std::string RunSequence(unsigned run)
             plan.ranToItsEnd = plan.ranToItsEnd && !result.killed && !result.hung;
             if (faults.empty())
                 CheckOutcome(world, plan, result, faults);
+            world.leftSomething =
+                world.leftSomething || !plan.ranToItsEnd || !plan.locked.empty();
             for (const std::string& box : result.boxes)
                 action += "\n        box: " + box.substr(0, 150);
         }
