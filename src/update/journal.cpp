@@ -61,24 +61,37 @@ bool WINAPI NoteMovingFile(const char* text, char prefix)
     return WriteFile(s_journal, line, length, &written, NULL) && written == length;
 }
 
-// The journal as read back: room for the names of many thousands of files.
-// (A longer one is settled as far as it is read; the rest stays as it is.)
-static char s_lines[128 * 1024];
+// The journal as read back, a part at a time: a move of many thousands of
+// files writes more than one part.
+static char s_lines[64 * 1024];
+static char* s_start;  // where the next part goes
 static char* s_end;
 
-// The next whole line from `cursor` on, as a string; null when no line end
-// follows (a line cut short names nothing).
-static char* NextLine(char** cursor)
+// The next whole line of the journal `file` from `cursor` on, as a string;
+// null when no line end follows (a line cut short names nothing). When the
+// part read holds no more whole lines, what is left of it moves to
+// s_start and the journal fills the rest of the buffer.
+static char* NextLine(HANDLE file, char** cursor)
 {
-    for (char* p = *cursor; p < s_end; ++p) {
-        if (*p == '\n') {
-            *p = '\0';
-            char* line = *cursor;
-            *cursor = p + 1;
-            return line;
+    for (;;) {
+        for (char* p = *cursor; p < s_end; ++p) {
+            if (*p == '\n') {
+                *p = '\0';
+                char* line = *cursor;
+                *cursor = p + 1;
+                return line;
+            }
         }
+        DWORD left = (DWORD)(s_end - *cursor);
+        DWORD got = 0;
+        MoveMemory(s_start, *cursor, left);
+        *cursor = s_start;
+        s_end = s_start + left;
+        if (!ReadFile(file, s_end, (DWORD)(s_lines + sizeof s_lines - s_end), &got, NULL) ||
+            got == 0)
+            return NULL;
+        s_end += got;
     }
-    return NULL;
 }
 
 static bool Forward(const char* installDir, const char* src, const char* dst,
@@ -105,20 +118,22 @@ void WINAPI SettleUnfinishedMove(const char* installDir, Settlement settlement)
                               FILE_FLAG_SEQUENTIAL_SCAN, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return;
-    DWORD got = 0;
-    ReadFile(file, s_lines, sizeof s_lines, &got, NULL);
-    CloseHandle(file);
-    s_end = s_lines + got;
+    // The two directories stay at the start of the buffer; the next parts
+    // of the journal fill what follows them.
     char* cursor = s_lines;
-    char* src = NextLine(&cursor);
-    char* dst = NextLine(&cursor);
+    s_start = s_end = s_lines;
+    char* src = NextLine(file, &cursor);
+    char* dst = NextLine(file, &cursor);
+    s_start = cursor;
     bool settled = true;
     bool forward;
     // A journal without its two directories (found zero-filled after a
     // power cut) lists nothing to settle: what a move copied under it stays.
     if (dst != NULL && !SameDirectory(src, dst)) {
-        if (!Forward(installDir, src, dst, settlement, &forward))
+        if (!Forward(installDir, src, dst, settlement, &forward)) {
+            CloseHandle(file);
             return;  // left alone: TKW.INI names neither directory
+        }
         // Completed, a source goes while the destination holds its bytes;
         // taken back, a copy in the destination goes while its source holds
         // them.
@@ -127,7 +142,7 @@ void WINAPI SettleUnfinishedMove(const char* installDir, Settlement settlement)
             src = dst;
             dst = keeper;
         }
-        for (char* name; (name = NextLine(&cursor)) != NULL;) {
+        for (char* name; (name = NextLine(file, &cursor)) != NULL;) {
             // This run's own copies are known by their time stamps; any
             // other file (a killed run's, the destination's own) is
             // compared byte for byte.
@@ -142,6 +157,7 @@ void WINAPI SettleUnfinishedMove(const char* installDir, Settlement settlement)
                 settled = false;
         }
     }
+    CloseHandle(file);
     if (!settled)
         return;
     DeleteFileA(journal);

@@ -49,6 +49,27 @@ protected:
     std::string d_, install_, src_, dst_, victim_;
 };
 
+TEST_F(JournalTest, AJournalOfManyThousandsOfFilesIsSettledToItsLastLine)
+{
+    // A move of 10,000 files writes a journal far longer than one read:
+    // the files named at its end are settled as those at its start.
+    Record(dst_);
+    for (const std::string& dir : {src_, dst_}) {
+        WriteFileBytes(Join(dir, "reports.tbl"), "person's reports.tbl");
+        WriteFileBytes(Join(dir, "#blp9999.rpt"), "person's #blp9999.rpt");
+    }
+    std::string lines = src_ + "\\\n" + dst_ + "\\\n" + "#blp9999.rpt\n";
+    for (int i = 0; i < 10000; ++i)
+        lines += "+#blp0000.rpt\n";
+    Plant(lines + "reports.tbl\n");
+
+    SettleUnfinishedMove(install_.c_str());
+
+    EXPECT_EQ(ListDir(src_), "");
+    EXPECT_EQ(ListDir(dst_), "#blp9999.rpt reports.tbl");
+    EXPECT_FALSE(Exists(Join(install_, "~INST32 move")));
+}
+
 TEST_F(JournalTest, AKilledMoveIsSettledByWhatTheSettingsFileRecords)
 {
     // Copies made of three files, one of them since changed at its source
