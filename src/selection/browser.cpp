@@ -110,7 +110,11 @@ void WINAPI DescribeFolderBrowser(OPENFILENAMEA* dialog, HWND owner, const char*
     dialog->nMaxFile = kPathSize;
     dialog->lpstrInitialDir = initialDir;
     dialog->lpstrTitle = title;
-    dialog->Flags = OFN_EXPLORER | OFN_ENABLETEMPLATE | OFN_ENABLEHOOK | OFN_HIDEREADONLY;
+    // The dialog makes each folder it shows the process's current directory;
+    // it is put back as it was: the host's relative paths, and a typed
+    // "\DATA" (the current drive's root), keep what they meant.
+    dialog->Flags = OFN_EXPLORER | OFN_ENABLETEMPLATE | OFN_ENABLEHOOK | OFN_HIDEREADONLY |
+                    OFN_NOCHANGEDIR;
     dialog->lpfnHook = (LPOFNHOOKPROC)OFNHookProc;
     dialog->lpTemplateName = FIND_DIRECTORY_TEMPLATE;
 }

@@ -123,6 +123,24 @@ TEST_F(Browser, CancelBringsBackWhatThePathBufferHeld)
     EXPECT_EQ(Browse(other, {Click(IDCANCEL)}), shared);
 }
 
+TEST_F(Browser, LeavesTheProcesssCurrentDirectoryAsItWas)
+{
+    // The host's relative paths, and a typed "\DATA" (the current drive's
+    // root), mean after the browser what they meant before it.
+    std::string data = Join(d, "DATA"), shared = Join(c, "SHARED");
+    MakeDirs(data);
+    MakeDirs(shared);
+    char before[MAX_PATH];
+    ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, before), 0u);
+    for (bool accept : {true, false}) {
+        SCOPED_TRACE(accept ? "OK" : "Cancel");
+        Browse(data, {GoTo(shared), accept ? AcceptFolder() : Click(IDCANCEL)});
+        char after[MAX_PATH];
+        ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, after), 0u);
+        EXPECT_STREQ(after, before);
+    }
+}
+
 TEST_F(Browser, StartsInTheFolderWithOrWithoutItsBackslash)
 {
     std::string data = Join(d, "DATA");
@@ -249,7 +267,7 @@ TEST_F(Browser, DescriptionOfTheOpenDialog)
     EXPECT_EQ(dialog.nMaxFileTitle, 0u);
     EXPECT_EQ(dialog.lpstrInitialDir, initialDir);
     EXPECT_EQ(dialog.lpstrTitle, title);
-    EXPECT_EQ(dialog.Flags, 0x00080064u);
+    EXPECT_EQ(dialog.Flags, 0x0008006Cu);
     EXPECT_EQ(dialog.nFileOffset, 0);
     EXPECT_EQ(dialog.nFileExtension, 0);
     EXPECT_EQ(dialog.lpstrDefExt, nullptr);
