@@ -549,10 +549,10 @@ static bool DeleteDuplicate(const char* path)
 
 DropResult WINAPI DropDuplicate(const char* victim, const char* keeper, bool copiedThisRun)
 {
-    if (!PathExists(victim))
-        return kDropGone;
+    // A victim that is not there is gone already: told by the failed open,
+    // which saves a look-up of each name in a move of many files.
     int equal = CompareFiles(victim, keeper, copiedThisRun);
-    if (equal > 0 && DeleteDuplicate(victim))
+    if ((equal < 0 && IsMissing(GetLastError())) || (equal > 0 && DeleteDuplicate(victim)))
         return kDropGone;
     // Not a duplicate, or one that can't be read or deleted.
     LogLine("%s kept", victim);
