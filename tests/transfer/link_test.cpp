@@ -118,10 +118,6 @@ TEST_F(LinkTest, ADataFileArrivesAsASecondNameAndTheMoveLeavesOneName)
     };
     for (bool completed : {true, false}) {
         for (const SourceCase& c : cases) {
-            // (A read-only copy taken back stays: the take-back does not
-            // clear attributes. Not a second name's concern.)
-            if (!completed && (c.attributes & FILE_ATTRIBUTE_READONLY))
-                continue;
             SCOPED_TRACE(std::string(c.label) + (completed ? ", completed" : ", taken back"));
             FreshDir(src_);
             FreshDir(dst_);
