@@ -69,8 +69,10 @@ static bool IsLogFile(const char* path)
     CloseHandle(file);
     if (size == 0)
         return true;
-    for (DWORD i = 0; i < sizeof year; ++i)
-        if (size != sizeof year || (i < 4 ? (BYTE)(year[i] - '0') > 9 : year[i] != '-'))
+    if (size != sizeof year || year[4] != '-')
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if ((BYTE)(year[i] - '0') > 9)
             return false;
     return true;
 }

@@ -67,14 +67,14 @@ bool WINAPI OwnFolder(const char* parent, const char* name, bool create, char* o
 {
     // Every name is looked at before a new folder is made: a gap before
     // ours (a folder a killed run made but never marked, removed since)
-    // must not hide it, nor have a second one made beside it.
-    // A name that does not fit ends a pass: so would every later one.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int i = 0; i < kOwnFolderNames && CandidateName(parent, name, i, out); ++i) {
-            if (pass == 0 ? IsOwnFolder(out) : !PathExists(out))
-                return pass == 0 || (create && MakeMarkedFolder(out));
-        }
-    }
+    // must not hide it, nor have a second one made beside it. A name that
+    // does not fit ends a search: so would every later one.
+    for (int i = 0; i < kOwnFolderNames && CandidateName(parent, name, i, out); ++i)
+        if (IsOwnFolder(out))
+            return true;
+    for (int i = 0; create && i < kOwnFolderNames && CandidateName(parent, name, i, out); ++i)
+        if (!PathExists(out))
+            return MakeMarkedFolder(out);
     return false;
 }
 

@@ -255,9 +255,10 @@ int WINAPI WriteHandOff(const char* path)
                               FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
-    // Text-mode lines: the path, then the installation, each with CR LF.
+    // Text-mode lines: the path, then the installation, each with CR LF,
+    // each up to a path's 255 characters, and the terminator wsprintfA adds.
     const char* installDir = g_callInstallDir;
-    char text[2 * (kPathSize + 1)];
+    char text[2 * (kPathSize + 1) + 1];
     DWORD length = wsprintfA(text, installDir != NULL ? "%s\r\n%s\r\n" : "%s\r\n", path,
                              installDir);
     DWORD written;

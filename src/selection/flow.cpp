@@ -8,7 +8,6 @@
 #include "update/update.h"
 #include "selection/selection.h"
 
-
 static const char kFreshQuestion[] =
     "Setup can create a separate data directory, called the System Data Path, where  files "
     "that are updated can be stored.  By default, system data files are stored in the "
@@ -21,7 +20,6 @@ static const char kExistingQuestionTail[] =
 
 // Texts, not pointers: the DLL carries no relocation for them.
 static const char kAnswerLines[][24] = {"question answered No", "question answered Yes"};
-
 
 // The question for an existing installation names the path it records.
 static bool ExistingInstallationQuestion(const char* installDir, char* text)
@@ -53,6 +51,18 @@ bool WINAPI AskForSysDataPath(HWND owner, const char* installDir)
     return yes;
 }
 
+// recorded, table and backup (kPathSize bytes each) = the System Data Path
+// the settings file records, not the one chosen in this call (that is where
+// the person's edited table is), and the SQL dialect table and its backup
+// there. False for a recorded place no step can use: nothing there is
+// touched.
+static bool SqlDialectPaths(const char* installDir, char* recorded, char* table, char* backup)
+{
+    return RecordedSystemDataPath(installDir, recorded) &&
+           JoinPath(table, kPathSize, recorded, kSqlDialectTable) &&
+           JoinPath(backup, kPathSize, recorded, kSqlDialectBackup);
+}
+
 void WINAPI BackupSqlDialectTable(const char* installDir)
 {
     // A setup of this installation that has not finished took the backup
@@ -61,15 +71,10 @@ void WINAPI BackupSqlDialectTable(const char* installDir)
     char parking[kPathSize];
     if (OwnFolder(installDir, kParkingFolderName, false, parking))
         return;
-    // The path the settings file records, not the one chosen in this call:
-    // that is where the users' edited table is.
     char recorded[kPathSize];
-    if (!RecordedSystemDataPath(installDir, recorded))
-        return;  // a place no step can use: nothing there is touched
     char table[kPathSize];
     char backup[kPathSize];
-    if (!JoinPath(table, sizeof table, recorded, kSqlDialectTable) || !IsRegularFile(table) ||
-        !JoinPath(backup, sizeof backup, recorded, kSqlDialectBackup))
+    if (!SqlDialectPaths(installDir, recorded, table, backup) || !IsRegularFile(table))
         return;
     // An earlier backup is replaced only by its own bytes; a different one
     // (an earlier version's table, edited) is put aside, never lost.
@@ -95,9 +100,7 @@ void WINAPI UndoSqlDialectBackup(const char* installDir)
     char backup[kPathSize];
     // Nothing shipped yet in the table's place: the person's table goes
     // back into use.
-    if (RecordedSystemDataPath(installDir, recorded) &&
-        JoinPath(table, sizeof table, recorded, kSqlDialectTable) &&
-        JoinPath(backup, sizeof backup, recorded, kSqlDialectBackup) && !PathExists(table) &&
+    if (SqlDialectPaths(installDir, recorded, table, backup) && !PathExists(table) &&
         MoveFileA(backup, table))
         LogLine("%s back in use", table);
     RemoveOwnFolder(parking);

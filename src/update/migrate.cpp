@@ -77,13 +77,12 @@ static void CopyForMove(const char* src, const char* name, void* context)
         return;
     }
     if (MakeWayFor(move, from, to)) {
-        // A source gone, or the same file under another name, is noted too:
-        // the deletion rule settles it as nothing to do.
-        TransferResult result = TransferFile(from, to, move->shipped);
-        // A copy that can't be noted stays: no later move takes it for the
+        // Every outcome but a failure is noted, a copy or a second name this
+        // run made with its mark; a source gone, or the same file under
+        // another name, the deletion rule settles as nothing to do. A copy
+        // that can't be noted stays: no later move takes it for the
         // person's file.
-        // A second name counts as a copy this run made: the deletion rule
-        // tells it by its identity.
+        TransferResult result = TransferFile(from, to, move->shipped);
         if (result != kTransferFailed &&
             NoteMovingFile(name, result == kTransferDone || result == kTransferLinked ? kMadeMark
                                                                                      : '\0'))
@@ -204,7 +203,7 @@ static void ParkDataFile(const char* installDir, const char* name, void* parking
 }
 
 // Before the host's copy: the data files go into the parking folder, all
-// of them or none (kParkFailed, ParkFailure() names the file).
+// of them or none (kParkFailed, g_parkFailure names the file).
 static int ParkDataFiles(const char* installDir)
 {
     char parking[kPathSize];

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "module/setup_log.h"
 #include "paths/paths.h"
 #include "support/test_support.h"
 
@@ -155,6 +156,18 @@ TEST_F(HandOffTest, WritesThePathAndCrLfAndReadsItBack)
 
     EXPECT_EQ(WriteHandOff("D:\\DATA\\"), 1);  // a trailing backslash is kept
     EXPECT_EQ(ReadFileBytes(temp_ + "installr.tmp"), "D:\\DATA\\\r\n");
+}
+
+TEST_F(HandOffTest, TwoLinesOfAPathsFullLengthAreWrittenWhole)
+{
+    // A fresh installation's 255-character directory is both the choice
+    // (no separate path) and the installation the choice is made for.
+    std::string install = "C:\\" + std::string(252, 'i');
+    ASSERT_EQ(install.size(), 255u);
+    g_callInstallDir = install.c_str();
+    EXPECT_EQ(WriteHandOff(install.c_str()), 1);
+    g_callInstallDir = NULL;
+    EXPECT_EQ(ReadFileBytes(temp_ + "installr.tmp"), install + "\r\n" + install + "\r\n");
 }
 
 TEST_F(HandOffTest, AnEmptyPathLeavesNoHandOffFile)

@@ -74,6 +74,16 @@ TEST_F(DropDuplicateTest, AFileGoesOnlyWhileItsBytesAreElsewhere)
     }
 }
 
+TEST_F(DropDuplicateTest, AVictimThatIsNotThereIsGoneAlready)
+{
+    WriteFileBytes(keeper_, "person");
+    for (const std::string& victim : {victim_, Join(Join(a_, "no such folder"), "reports.tbl")}) {
+        SCOPED_TRACE(victim);
+        EXPECT_EQ(DropDuplicate(victim.c_str(), keeper_.c_str()), kDropGone);
+    }
+    EXPECT_EQ(ReadFileBytes(keeper_), "person");
+}
+
 TEST_F(DropDuplicateTest, OneFileUnderTwoSpellingsIsNoDuplicateOfItself)
 {
     // The same directory by its short name: deleting "the victim" would

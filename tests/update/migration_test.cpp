@@ -84,6 +84,16 @@ protected:
         return MigrateDataFiles(host_, mode);
     }
 
+    // MoveDataFiles on the directories as strings (it writes into its own).
+    static int Move(const std::string& from, const std::string& to, const std::string& installDir)
+    {
+        char src[kPathSize];
+        char dst[kPathSize];
+        lstrcpyA(src, from.c_str());
+        lstrcpyA(dst, to.c_str());
+        return MoveDataFiles(src, dst, installDir.c_str());
+    }
+
     std::string install_, recorded_, chosen_;
     char host_[kPathSize + 1];
 };
@@ -262,12 +272,8 @@ TEST_F(MigrationTest, DataFilesWhosePathsDoNotFitAreFailedCopiesNeverMissing)
         for (const char* name : {"reports.tbl", "tkmaster.dat"})
             WriteFileBytes(Join(source, name), "person");
         ASSERT_EQ(Join(source, "reports.tbl").size(), length);
-        char src[kPathSize];
-        char dst[kPathSize];
-        lstrcpyA(src, source.c_str());
-        lstrcpyA(dst, chosen_.c_str());
         WindowDriver driver;
-        EXPECT_EQ(MoveDataFiles(src, dst, install_.c_str()), 0);
+        EXPECT_EQ(Move(source, chosen_, install_), 0);
         ASSERT_FALSE(driver.boxes.empty());
         EXPECT_EQ(driver.boxes[0].text, CopyFailedText(Lower(Join(source, "reports.tbl"))));
         EXPECT_EQ(ListDir(source), "reports.tbl tkmaster.dat");
@@ -402,12 +408,8 @@ TEST_F(MigrationTest, PathsOfMoreThan200CharactersAreCopied)
     MakeDirs(source);
     MakeDirs(deep);
     CopyFixture("reports.tbl", Join(source, "reports.tbl"), true);
-    char src[kPathSize];
-    char dst[kPathSize];
-    lstrcpyA(src, source.c_str());
-    lstrcpyA(dst, deep.c_str());
     WindowDriver driver;
-    EXPECT_EQ(MoveDataFiles(src, dst, source.c_str()), 1);
+    EXPECT_EQ(Move(source, deep, source), 1);
     EXPECT_TRUE(driver.boxes.empty());
     EXPECT_EQ(ReadFileBytes(Join(deep, "reports.tbl")), FixtureBytes("reports.tbl"));
     EXPECT_EQ(Join(deep, "reports.tbl").size(), 240u);
